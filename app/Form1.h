@@ -1,0 +1,148 @@
+#pragma once
+// The main window. Controls keep their designer names and every event handler is a
+// member named control_event; the handlers read as numbered steps and hand the work
+// to the subsystems (file list, conversion, folders, settings).
+
+#include <QCursor>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMimeData;
+class QPushButton;
+class QRadioButton;
+
+namespace velmora {
+
+class FileListView;
+class Platform;
+class ProgressBar;
+class SettingsStore;
+
+// The window's mouse pointer. The values are the pointer numbers handlers test.
+enum class MousePointer { Default = 0, Arrow = 1, Hourglass = 11, Custom = 99 };
+
+class Form1 final : public QWidget {
+    Q_OBJECT
+public:
+    Form1(Platform& platform, SettingsStore& settings, QString programFolder,
+          QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Controls, in tab order.
+    FileListView* ListView1;
+    QPushButton* PushButton3;
+    QPushButton* PushButton4;
+    QPushButton* PushButton6;
+    QPushButton* PushButton7;
+    QGroupBox* Frame1;
+    QLineEdit* Text1;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QLabel* Label1;
+    QPushButton* PushButton1;
+    ProgressBar* ProgressBar1;
+    QPushButton* PushButton5;
+    QGroupBox* Frame5;
+    QRadioButton* Option3;
+    QRadioButton* Option4;
+    QGroupBox* Frame2;
+    QLineEdit* Text2;
+    QPushButton* PushButton2;
+
+    // The title that message and input boxes show when they name none of their own.
+    QString applicationTitle() const { return applicationTitle_; }
+    QString programFolder() const { return programFolder_; }
+
+    MousePointer mousePointer() const { return mousePointer_; }
+    void setMousePointer(MousePointer pointer);
+    // The custom pointer's image, when one was loaded.
+    std::optional<QCursor> customCursor() const { return customCursor_; }
+
+    // What closing the window does; by default the process ends at once.
+    void setEndProgram(std::function<void()> endProgram) { endProgram_ = std::move(endProgram); }
+
+    // Load sequence, run before the window is first shown.
+    void Form_Load();
+
+    // Options panel.
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void Text1_Change();
+    void Text1_LostFocus();
+    void Text2_Change();
+
+    // Push buttons.
+    void PushButton1_Click();
+    void PushButton2_Click();
+    void PushButton3_Click();
+    void PushButton4_Click();
+    void PushButton5_Click();
+    void PushButton6_Click();
+    void PushButton7_Click();
+
+    // The file list.
+    void ListView1_KeyDown(int keyCode, int shift);
+    void ListView1_DblClick();
+    // Sets dropEffect to Qt::IgnoreAction when the data holds no files.
+    void ListView1_OLEDragOver(const QMimeData* data, Qt::DropAction& dropEffect);
+    void ListView1_OLEDragDrop(const QMimeData* data);
+    void ListView1_ItemClick(int row);
+    void ListView1_MouseDown(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);
+    void ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);
+    void ListView1_MouseUp(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);
+
+    // Pointer moves over the window and its controls.
+    void Form_MouseMove();
+    void Frame1_MouseMove();
+    void Frame2_MouseMove();
+    void Frame5_MouseMove();
+    void Label1_MouseMove();
+    void Option1_MouseMove();
+    void Option2_MouseMove();
+    void Text1_MouseMove();
+    void Text2_MouseMove();
+    void PushButton1_MouseMove();
+    void PushButton2_MouseMove();
+    void PushButton3_MouseMove();
+    void PushButton4_MouseMove();
+    void PushButton5_MouseMove();
+    void PushButton6_MouseMove();
+    void PushButton7_MouseMove();
+
+    // First-run set-up of the sample list.
+    void SaveSampleSnapshot();
+
+    // Row reordering state: the row holding the dragged text (-1 for none) and
+    // whether a mouse button is held on the list.
+    int DragItem = -1;
+    bool IsDragging = false;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void connectHandlers();
+    // Hover: the hand over push buttons, the arrow elsewhere, never over the hourglass.
+    void showHoverPointer(MousePointer pointer);
+
+    Platform& platform_;
+    SettingsStore& settings_;
+    QString programFolder_;
+    QString applicationTitle_;
+    MousePointer mousePointer_ = MousePointer::Default;
+    std::optional<QCursor> customCursor_;
+    std::function<void()> endProgram_;
+    bool runInProgress_ = false;
+};
+
+} // namespace velmora

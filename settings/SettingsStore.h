@@ -1,0 +1,45 @@
+#pragma once
+// The per-user store of the user's choices: text values under the application
+// "Quillmoor" and the section "Velmora". Every save reaches the disk at once.
+
+#include <QString>
+
+#include <memory>
+
+class QSettings;
+
+namespace velmora {
+
+// Text to boolean: "True"/"False" in any letter case, or a number (0 is false, any
+// other number true). Anything else throws a type-mismatch Failure.
+bool TextToBoolean(const QString& text);
+// Boolean to the text the store keeps.
+QString BooleanToText(bool value);
+
+class SettingsStore {
+public:
+    // The user's own store ($XDG_CONFIG_HOME/Quillmoor/Quillmoor.ini).
+    SettingsStore();
+    // A store kept in the given INI file (tests use a temporary one).
+    explicit SettingsStore(const QString& iniFile);
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The stored text, or the default when the key is absent.
+    QString read(const QString& key, const QString& defaultText) const;
+    // A boolean default arrives as the number it stands for: "1" or "0".
+    QString read(const QString& key, bool defaultValue) const;
+    // read() followed by TextToBoolean().
+    bool readBoolean(const QString& key, bool defaultValue) const;
+
+    void save(const QString& key, const QString& value);
+    void saveBoolean(const QString& key, bool value);
+
+    QString fileName() const;
+
+private:
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace velmora

@@ -1,0 +1,98 @@
+#include "Failure.h"
+#include "SettingsStore.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace velmora;
+
+class TestSettingsStore : public QObject {
+    Q_OBJECT
+private slots:
+    void textToBoolean_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("expected"); // 1 true, 0 false, -1 no boolean
+        QTest::newRow("True") << "True" << 1;
+        QTest::newRow("false") << "false" << 0;
+        QTest::newRow("TRUE") << "TRUE" << 1;
+        QTest::newRow("-1") << "-1" << 1;
+        QTest::newRow("0") << "0" << 0;
+        QTest::newRow("1") << "1" << 1;
+        QTest::newRow("2.5") << "2.5" << 1;
+        QTest::newRow("spaces") << " true " << 1;
+        QTest::newRow("yes") << "yes" << -1;
+        QTest::newRow("empty") << "" << -1;
+        QTest::newRow("Truee") << "Truee" << -1;
+    }
+    void textToBoolean()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, expected);
+        if (expected < 0) {
+            QVERIFY_THROWS_EXCEPTION(Failure, TextToBoolean(text));
+        } else {
+            QCOMPARE(TextToBoolean(text), expected == 1);
+        }
+    }
+
+    void defaultsComeBackAsText()
+    {
+        QTemporaryDir dir;
+        SettingsStore store(dir.filePath("Quillmoor.ini"));
+        QCOMPARE(store.read("Option1", true), QStringLiteral("1"));
+        QCOMPARE(store.read("Option2", false), QStringLiteral("0"));
+        QCOMPARE(store.read("Delay", QStringLiteral("1")), QStringLiteral("1"));
+        QVERIFY(store.readBoolean("Option3", true));
+        store.saveBoolean("Option3", false);
+        QCOMPARE(store.read("Option3", true), QStringLiteral("False"));
+        QVERIFY(!store.readBoolean("Option3", true));
+        store.save("Text2", QString());
+        QCOMPARE(store.read("Text2", QStringLiteral("/home/x/Desktop/")), QString());
+    }
+
+    void textsRoundTripThroughTheFile_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("equals and semicolon") << "a=b;c=d";
+        QTest::newRow("leading spaces") << "   /home/a b/";
+        QTest::newRow("comma") << "1,5";
+        QTest::newRow("quotes and backslash") << "\"x\" \\y\\";
+        QTest::newRow("at sign") << "@Variant(x)";
+        QTest::newRow("hash") << "#not a comment";
+        QTest::newRow("non-ASCII") << QStringLiteral("/home/ann/Bilder/straße – ü");
+        QString every;
+        for (int c = 1; c <= 255; ++c)
+            every += QChar(c);
+        QTest::newRow("every character 1 to 255") << every;
+    }
+    void textsRoundTripThroughTheFile()
+    {
+        QFETCH(QString, text);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Quillmoor.ini");
+        {
+            SettingsStore store(file);
+            store.save("Snapshot", text);
+        }
+        SettingsStore reopened(file);
+        QCOMPARE(reopened.read("Snapshot", QStringLiteral("missing")), text);
+    }
+
+    void savedValueIsOnDiskAtOnce()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath("Quillmoor.ini");
+        SettingsStore writer(file);
+        writer.save("Delay", "2.5");
+        SettingsStore reader(file);
+        QCOMPARE(reader.read("Delay", QStringLiteral("1")), QStringLiteral("2.5"));
+        QFile ini(file);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QVERIFY(ini.readAll().contains("[Velmora]"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingsStore)
+#include "test_settings_store.moc"
