@@ -1,0 +1,277 @@
+// The path and file helpers: text operations as tables, file queries on a small real tree.
+
+#include "BrowseForFolder.h"
+#include "FileQueries.h"
+#include "Paths.h"
+#include "ScriptedPlatform.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace velmora;
+
+namespace {
+
+void writeFile(const QString& path)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write("x");
+}
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+} // namespace
+
+class TestFsHelpers : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tmp_;
+    QString dir_; // holds the listing tree, with a trailing "/"
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(tmp_.isValid());
+        dir_ = tmp_.path() + "/list/";
+        QVERIFY(QDir().mkpath(dir_ + "sub.png"));
+        QVERIFY(QDir().mkpath(tmp_.path() + "/empty"));
+        for (const char* name : {"frame10.png", "frame2.png", "Frame3.PNG", ".hidden.png", "README",
+                                 "notes.txt", "~tmp.png"})
+            writeFile(dir_ + name);
+        QVERIFY(QFile::link(dir_ + "frame2.png", dir_ + "link.png"));
+        QVERIFY(QFile::link(dir_ + "missing", dir_ + "dead.png"));
+        QVERIFY(QFile::link(dir_ + "sub.png", dir_ + "folderlink.png"));
+    }
+
+    void pathParts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("folderPath");
+        QTest::addColumn<QString>("withoutExtension");
+        QTest::newRow("full path") << "/Pics/a.png" << "a.png" << "/Pics/" << "/Pics/a";
+        QTest::newRow("bare name") << "a.png" << "a.png" << "" << "a";
+        QTest::newRow("folder with trailing /") << "/Pics/" << "" << "/Pics/" << "/Pics/";
+        QTest::newRow("empty") << "" << "" << "" << "";
+        QTest::newRow("two dots") << "/Pics/a.b.png" << "a.b.png" << "/Pics/" << "/Pics/a.b";
+        QTest::newRow("dot first") << ".png" << ".png" << "" << ".png";
+        QTest::newRow("dot in folder name") << "/my.dir/file" << "file" << "/my.dir/" << "/my";
+        QTest::newRow("dot-file in a folder") << "/.hidden" << ".hidden" << "/" << "/";
+        QTest::newRow("root") << "/" << "" << "/" << "/";
+    }
+    void pathParts()
+    {
+        QFETCH(QString, path);
+        QTEST(GetFileName(path), "fileName");
+        QTEST(GetFolderPath(path), "folderPath");
+        QTEST(RemoveExtension(path), "withoutExtension");
+    }
+
+    void collapseBackslashes_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("leading pair") << "//home/a" << "/home/a";
+        QTest::newRow("leading run") << "////home/a" << "/home/a";
+        QTest::newRow("clean") << "/home/a" << "/home/a";
+        QTest::newRow("one pass") << "/a//b///c" << "/a/b//c";
+        QTest::newRow("four become two") << "a////b" << "a//b";
+        QTest::newRow("relative") << "rel//x.png" << "rel/x.png";
+        QTest::newRow("trailing pair") << "/home//" << "/home/";
+        QTest::newRow("lone /") << "/" << "/";
+        QTest::newRow("only separators") << "///" << "/";
+        QTest::newRow("empty") << "" << "";
+    }
+    void collapseBackslashes()
+    {
+        QFETCH(QString, path);
+        QTEST(CollapseBackslashes(path), "expected");
+    }
+
+    void hasBadCharacters_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("bad");
+        QTest::newRow("plain") << "frames" << false;
+        QTest::newRow("space") << "my frames" << false;
+        QTest::newRow("e acute (233)") << QString::fromUtf8("caf\u00e9") << false;
+        QTest::newRow("no-break space (160)") << QString::fromUtf8("a\u00a0b") << false;
+        QTest::newRow("y diaeresis (255)") << QString::fromUtf8("\u00ff") << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("tab") << "a\tb" << true;
+        QTest::newRow("question mark") << "what?" << true;
+        QTest::newRow("127") << QString("a") + QChar(127) << true;
+        QTest::newRow("C1 control 133") << QString("a") + QChar(0x85) << true;
+        QTest::newRow("en dash (150)") << QString::fromUtf8("a\u2013b") << true;
+        QTest::newRow("curved quote (146)") << QString::fromUtf8("it\u2019s") << true;
+        QTest::newRow("euro (128)") << QString::fromUtf8("\u20ac5") << true;
+        QTest::newRow("not in the code page") << QString::fromUtf8("\u0434\u043e\u043c") << true;
+        QTest::newRow("outside the BMP") << QString::fromUtf8("a\U0001F600") << true;
+    }
+    void hasBadCharacters()
+    {
+        QFETCH(QString, name);
+        QTEST(HasBadCharacters(name), "bad");
+    }
+
+    void matchesPattern_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("extension") << "a.png" << "*.png" << true;
+        QTest::newRow("name upper") << "a.PNG" << "*.png" << true;
+        QTest::newRow("pattern upper") << "a.png" << "*.PNG" << true;
+        QTest::newRow("longer extension") << "a.pngx" << "*.png" << false;
+        QTest::newRow("no dot before extension") << "apng" << "*.png" << false;
+        QTest::newRow("extension not at the end") << "a.png.bak" << "*.png" << false;
+        QTest::newRow("star dot star, no dot") << "README" << "*.*" << true;
+        QTest::newRow("star dot star, trailing dot") << "name." << "*.*" << true;
+        QTest::newRow("star") << "anything at all" << "*" << true;
+        QTest::newRow("question mark one") << "x.png" << "?.png" << true;
+        QTest::newRow("question mark not two") << "xy.png" << "?.png" << false;
+        QTest::newRow("star in the middle") << "frame10.png" << "fr*0.p*" << true;
+        QTest::newRow("typed with a dot") << "a.png" << "*..png" << false;
+    }
+    void matchesPattern()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pattern);
+        QTEST(MatchesPattern(name, pattern), "matches");
+    }
+
+    void compareNames_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("numbers by value") << "frame2" << "frame10";
+        QTest::newRow("case ignored before numbers") << "Frame2" << "frame10";
+        QTest::newRow("case ignored for letters") << "apple" << "Banana";
+        QTest::newRow("prefix first") << "a" << "a1";
+        QTest::newRow("big numbers") << "x99999999999999999999" << "x100000000000000000000";
+        QTest::newRow("fewer leading zeros first") << "f1" << "f01";
+        QTest::newRow("upper before lower when equal") << "A" << "a";
+        QTest::newRow("dot-file first") << ".hidden" << "a";
+    }
+    void compareNames()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QVERIFY(CompareNames(first, second) < 0);
+        QVERIFY(CompareNames(second, first) > 0);
+        QCOMPARE(CompareNames(first, first), 0);
+    }
+
+    void listFilesInFolder_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("expected");
+        // The folder sub.png and the link folderlink.png match "*.png" but are folders;
+        // dead.png is a dangling link, so no existing file.
+        const QStringList png{".hidden.png", "frame2.png", "Frame3.PNG", "frame10.png", "link.png", "~tmp.png"};
+        const QStringList all{".hidden.png", "frame2.png", "Frame3.PNG", "frame10.png", "link.png",
+                              "notes.txt", "README", "~tmp.png"};
+        QTest::newRow("*.png") << "*.png" << png;
+        QTest::newRow("*.PNG") << "*.PNG" << png;
+        QTest::newRow("*.*") << "*.*" << all;
+        QTest::newRow("*") << "*" << all;
+        QTest::newRow("*.txt") << "*.txt" << QStringList{"notes.txt"};
+        QTest::newRow("no match") << "*.jpg" << QStringList{};
+    }
+    void listFilesInFolder()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, expected);
+        QCOMPARE(ListFilesInFolder(dir_, pattern), expected);
+        QCOMPARE(ListFilesInFolder(dir_.chopped(1), pattern), expected);
+    }
+
+    void listFilesInFolderWithoutFiles()
+    {
+        QCOMPARE(ListFilesInFolder(tmp_.path() + "/empty", "*.*"), QStringList{});
+        QCOMPARE(ListFilesInFolder(tmp_.path() + "/missing", "*.*"), QStringList{});
+        QCOMPARE(ListFilesInFolder(dir_ + "README", "*.*"), QStringList{});
+    }
+
+    void fileQueries_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<bool>("existingFile");
+        QTest::addColumn<int>("attributes");
+        QTest::newRow("file") << "list/README" << true << false << true << 32;
+        QTest::newRow("dot-file") << "list/.hidden.png" << true << false << true << 34;
+        QTest::newRow("folder") << "list/sub.png" << true << true << false << 16;
+        QTest::newRow("folder with trailing /") << "list/sub.png/" << true << true << false << 16;
+        QTest::newRow("link to file") << "list/link.png" << true << false << true << 1056;
+        QTest::newRow("link to folder") << "list/folderlink.png" << true << true << false << 1040;
+        QTest::newRow("dangling link") << "list/dead.png" << false << false << false << 1024;
+        QTest::newRow("missing") << "list/nothing" << false << false << false << -1;
+        QTest::newRow("below a file") << "list/README/x" << false << false << false << -1;
+        QTest::newRow("empty path") << "" << false << false << false << -1;
+    }
+    void fileQueries()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, attributes);
+        const QString full = path.isEmpty() ? path : tmp_.path() + "/" + path;
+        QTEST(FileExists(full), "exists");
+        QTEST(IsFolder(full), "folder");
+        QTEST(IsExistingFile(full), "existingFile");
+        QCOMPARE(FileAttributes(full), attributes);
+        QCOMPARE(PathNotFound(full), attributes < 0);
+    }
+
+    void protectedFiles()
+    {
+        // The query-only open needs no access rights: read-only and even unreadable files
+        // are existing files.
+        const QString readOnly = tmp_.path() + "/readonly.png";
+        const QString noAccess = tmp_.path() + "/.noaccess";
+        writeFile(readOnly);
+        writeFile(noAccess);
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
+        QVERIFY(QFile::setPermissions(noAccess, {}));
+        QVERIFY(IsExistingFile(readOnly));
+        QVERIFY(IsExistingFile(noAccess));
+        if (runningAsRoot())
+            QSKIP("root may write every file, so nothing reads as read-only");
+        QCOMPARE(FileAttributes(readOnly), 33);
+        QCOMPARE(FileAttributes(noAccess), 35);
+    }
+
+    void desktopFolderEndsInSeparator()
+    {
+        QVERIFY(GetDesktopFolder().endsWith('/'));
+        QVERIFY(!GetDesktopFolder().endsWith("//"));
+    }
+
+    void browseForFolder_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("folder") << "/home/ann/pics" << "/home/ann/pics";
+        QTest::newRow("trailing / dropped") << "/home/ann/pics/" << "/home/ann/pics";
+        QTest::newRow("root keeps its /") << "/" << "/";
+        QTest::newRow("cancel") << "" << "";
+    }
+    void browseForFolder()
+    {
+        QFETCH(QString, answer);
+        testing::ScriptedPlatform platform;
+        platform.folderAnswers.enqueue(answer);
+        QTEST(BrowseForFolder(platform, nullptr, "Please select folder:", "/start/here"), "expected");
+        QCOMPARE(platform.browsers.size(), 1);
+        QCOMPARE(platform.browsers[0].title, QString("Please select folder:"));
+        QCOMPARE(platform.browsers[0].startFolder, QString("/start/here"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFsHelpers)
+#include "test_fs_helpers.moc"
