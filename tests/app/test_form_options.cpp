@@ -1,0 +1,123 @@
+#include "FormFixture.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using namespace velmora;
+using velmora::testing::FormFixture;
+
+class TestFormOptions : public QObject {
+    Q_OBJECT
+private slots:
+    void optionClicksSaveBothKeysOfThePair()
+    {
+        FormFixture fixture;
+        Form1& form = fixture.load();
+        form.show();
+
+        QTest::mouseClick(form.Option2, Qt::LeftButton);
+        QCOMPARE(fixture.stored("Option1"), QStringLiteral("False"));
+        QCOMPARE(fixture.stored("Option2"), QStringLiteral("True"));
+        QVERIFY(form.Frame2->isEnabled());
+        QCOMPARE(fixture.stored("Option3"), QStringLiteral("<missing>"));
+
+        QTest::mouseClick(form.Option4, Qt::LeftButton);
+        QCOMPARE(fixture.stored("Option3"), QStringLiteral("False"));
+        QCOMPARE(fixture.stored("Option4"), QStringLiteral("True"));
+        QVERIFY(!form.Frame2->isEnabled());
+        QVERIFY(!form.Text2->isEnabled() && !form.PushButton2->isEnabled());
+
+        QTest::mouseClick(form.Option3, Qt::LeftButton);
+        QCOMPARE(fixture.stored("Option3"), QStringLiteral("True"));
+        QCOMPARE(fixture.stored("Option4"), QStringLiteral("False"));
+        QVERIFY(form.Frame2->isEnabled());
+
+        QTest::mouseClick(form.Option1, Qt::LeftButton);
+        QCOMPARE(fixture.stored("Option1"), QStringLiteral("True"));
+        QCOMPARE(fixture.stored("Option2"), QStringLiteral("False"));
+    }
+
+    void everyKeystrokeSavesTheWholeText()
+    {
+        FormFixture fixture;
+        Form1& form = fixture.load();
+        form.Text1->clear();
+        QCOMPARE(fixture.stored("Delay"), QString());
+        QStringList saved;
+        for (const char* key : {"2", ".", "5"}) {
+            QTest::keyClicks(form.Text1, QLatin1String(key));
+            saved << fixture.stored("Delay");
+        }
+        QCOMPARE(saved, QStringList({"2", "2.", "2.5"}));
+        QTest::keyClick(form.Text1, Qt::Key_Backspace);
+        QCOMPARE(fixture.stored("Delay"), QStringLiteral("2."));
+
+        form.Text2->setText("/tmp/out/");
+        QCOMPARE(fixture.stored("Text2"), QStringLiteral("/tmp/out/"));
+    }
+
+    void delayCheck_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("complains");
+        QTest::newRow("2.5") << "2.5" << false;
+        QTest::newRow("spaces around") << " 3 " << false;
+        QTest::newRow("negative") << "-2" << false;
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("exponent") << "1e2" << false;
+        QTest::newRow("abc") << "abc" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("blanks") << "   " << true;
+        QTest::newRow("2 s") << "2 s" << true;
+    }
+    void delayCheck()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, complains);
+        QLocale::setDefault(QLocale::c());
+        FormFixture fixture;
+        Form1& form = fixture.load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.Text1->setFocus();
+        QTRY_VERIFY(form.Text1->hasFocus());
+        form.Text1->setText(text);
+
+        form.PushButton5->setFocus(Qt::TabFocusReason);
+        QCOMPARE(fixture.platform.messages.size(), complains ? 1 : 0);
+        if (complains) {
+            const auto& message = fixture.platform.messages[0];
+            QCOMPARE(message.text, QStringLiteral("Must be a numeric entry."));
+            QCOMPARE(message.title, QStringLiteral("Velmora"));
+            QCOMPARE(message.icon, MessageIcon::None);
+            QVERIFY(form.Text1->hasFocus());
+            QCOMPARE(form.Text1->text(), text);
+            QCOMPARE(fixture.stored("Delay"), text);
+        } else {
+            QVERIFY(form.PushButton5->hasFocus());
+        }
+    }
+
+    void delayCheckFollowsTheUserLocale()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        FormFixture fixture;
+        Form1& form = fixture.load();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.activateWindow();
+        form.Text1->setFocus();
+        QTRY_VERIFY(form.Text1->hasFocus());
+        form.Text1->setText("1,5");
+        form.PushButton5->setFocus(Qt::TabFocusReason);
+        QLocale::setDefault(QLocale::c());
+        QVERIFY(fixture.platform.messages.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFormOptions)
+#include "test_form_options.moc"
