@@ -1,0 +1,188 @@
+#include "bitmap.h"
+
+#include "failure.h"
+
+#include <libdeflate.h>
+
+#include <cstring>
+#include <new>
+
+namespace png2swf {
+
+Deflater::Deflater(int level) : c_(libdeflate_alloc_compressor(level)) {
+    if (!c_) throw std::bad_alloc();
+}
+
+Deflater::~Deflater() { libdeflate_free_compressor(c_); }
+
+std::unique_ptr<std::uint8_t[]> Deflater::zlib(const std::uint8_t* data, std::size_t size, std::size_t& size_out) {
+    const std::size_t bound = libdeflate_zlib_compress_bound(c_, size);
+    std::unique_ptr<std::uint8_t[]> out(new (std::nothrow) std::uint8_t[bound]);
+    if (!out) throw Failure("not enough memory to compress the image");
+    size_out = libdeflate_zlib_compress(c_, data, size, out.get(), bound);
+    if (size_out == 0) throw Failure("the image could not be compressed");
+    return out;
+}
+
+bool image_has_transparency(const RgbaImage& image) {
+    const std::uint8_t* p = image.pixels.get();
+    const std::size_t n = image.size();
+    std::uint8_t all = 0xFF;
+    for (std::size_t i = 3; i < n; i += 4) all &= p[i];
+    return all != 0xFF;
+}
+
+void premultiply(RgbaImage& image) {
+    std::uint8_t* p = image.pixels.get();
+    const std::size_t n = image.size();
+    for (std::size_t i = 0; i < n; i += 4) {
+        const std::uint32_t a = p[i + 3];
+        if (a == 0xFF) continue;
+        for (int c = 0; c < 3; ++c) {
+            // round(c * a / 255), exactly
+            const std::uint32_t t = p[i + c] * a + 128;
+            p[i + c] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
+        }
+    }
+}
+
+namespace {
+
+constexpr std::size_t kMaxTable = 256 * 4;
+
+// Colour-mapped layout built in one buffer: the table is written right in front of the
+// index rows once the number of colours is known. Returns false beyond 256 colours.
+struct Mapped {
+    std::unique_ptr<std::uint8_t[]> buffer;
+    std::size_t start = 0;  // where the table begins
+    std::size_t size = 0;   // table + rows
+    unsigned entries = 0;
+};
+
+bool build_mapped(const RgbaImage& image, bool with_alpha, Mapped& m) {
+    const std::uint32_t w = image.width;
+    const std::size_t stride = (std::size_t(w) + 3) & ~std::size_t(3);
+    const std::size_t rows_size = stride * image.height;
+    m.buffer.reset(new (std::nothrow) std::uint8_t[kMaxTable + rows_size]);
+    if (!m.buffer) return false;
+    std::uint8_t* rows = m.buffer.get() + kMaxTable;
+
+    // Open addressing over 1024 slots; a slot is free when its index is 0xFFFF.
+    constexpr unsigned kSlots = 1024;
+    std::uint32_t keys[kSlots];
+    std::uint16_t index[kSlots];
+    std::uint32_t colours[256];
+    std::memset(index, 0xFF, sizeof index);
+    unsigned count = 0;
+    std::uint32_t last_key = 0;
+    std::uint8_t last_index = 0;
+    bool have_last = false;
+
+    const std::uint8_t* src = image.pixels.get();
+    for (std::uint32_t y = 0; y < image.height; ++y) {
+        std::uint8_t* out = rows + stride * y;
+        for (std::uint32_t x = 0; x < w; ++x, src += 4) {
+            std::uint32_t key;
+            std::memcpy(&key, src, 4);
+            if (have_last && key == last_key) {
+                out[x] = last_index;
+                continue;
+            }
+            unsigned slot = (key * 2654435761u) >> 22;
+            while (index[slot] != 0xFFFF && keys[slot] != key) slot = (slot + 1) & (kSlots - 1);
+            if (index[slot] == 0xFFFF) {
+                if (count == 256) return false;
+                keys[slot] = key;
+                index[slot] = static_cast<std::uint16_t>(count);
+                colours[count++] = key;
+            }
+            last_key = key;
+            last_index = static_cast<std::uint8_t>(index[slot]);
+            have_last = true;
+            out[x] = last_index;
+        }
+        std::memset(out + w, 0, stride - w);
+    }
+    const unsigned bpe = with_alpha ? 4 : 3;
+    m.entries = count;
+    m.start = kMaxTable - std::size_t(count) * bpe;
+    std::uint8_t* table = m.buffer.get() + m.start;
+    for (unsigned i = 0; i < count; ++i) {
+        std::uint8_t rgba[4];
+        std::memcpy(rgba, &colours[i], 4);
+        std::memcpy(table + i * bpe, rgba, bpe);  // R G B (A): already premultiplied
+    }
+    m.size = kMaxTable - m.start + rows_size;
+    return true;
+}
+
+// In place: R G B A to 0 R G B (Lossless) or A R G B (Lossless2).
+void to_format5(RgbaImage& image, bool with_alpha) {
+    std::uint8_t* p = image.pixels.get();
+    const std::size_t n = image.size();
+    if (with_alpha) {
+        for (std::size_t i = 0; i < n; i += 4) {
+            const std::uint8_t r = p[i], g = p[i + 1], b = p[i + 2], a = p[i + 3];
+            p[i] = a;
+            p[i + 1] = r;
+            p[i + 2] = g;
+            p[i + 3] = b;
+        }
+    } else {
+        for (std::size_t i = 0; i < n; i += 4) {
+            const std::uint8_t r = p[i], g = p[i + 1], b = p[i + 2];
+            p[i] = 0;
+            p[i + 1] = r;
+            p[i + 2] = g;
+            p[i + 3] = b;
+        }
+    }
+}
+
+}  // namespace
+
+RawBitmap raw_bitmap(RgbaImage& image) {
+    RawBitmap raw;
+    raw.with_alpha = image_has_transparency(image);
+    if (raw.with_alpha) premultiply(image);
+    Mapped m;
+    if (build_mapped(image, raw.with_alpha, m)) {
+        raw.format = 3;
+        raw.table_entries = m.entries;
+        raw.owned = std::move(m.buffer);
+        raw.data = raw.owned.get() + m.start;
+        raw.size = m.size;
+    } else {
+        raw.format = 5;
+        to_format5(image, raw.with_alpha);
+        raw.data = image.pixels.get();
+        raw.size = image.size();
+    }
+    return raw;
+}
+
+LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t try_both_pixels) {
+    LosslessBitmap out;
+    out.width = image.width;
+    out.height = image.height;
+    RawBitmap raw = raw_bitmap(image);
+    out.with_alpha = raw.with_alpha;
+    out.format = raw.format;
+    out.table_entries = raw.table_entries;
+    out.zlib_data = deflater.zlib(raw.data, raw.size, out.zlib_size);
+    if (raw.format == 3 && std::size_t(image.width) * image.height <= try_both_pixels) {
+        raw.owned.reset();
+        to_format5(image, out.with_alpha);
+        std::size_t size5 = 0;
+        auto data5 = deflater.zlib(image.pixels.get(), image.size(), size5);
+        if (size5 < out.zlib_size + 1) {  // format 3 has one more header byte
+            out.format = 5;
+            out.table_entries = 0;
+            out.zlib_data = std::move(data5);
+            out.zlib_size = size5;
+        }
+    }
+    return out;
+}
+
+}  // namespace png2swf

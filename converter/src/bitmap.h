@@ -1,0 +1,67 @@
+// Turning decoded pixels into the zlib data of a DefineBitsLossless(2) tag.
+#pragma once
+
+#include "png_decode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+struct libdeflate_compressor;
+
+namespace png2swf {
+
+// The compression level png2swf uses; bench/converter.sh shows how it was chosen.
+inline constexpr int kDefaultDeflateLevel = 6;
+
+// One libdeflate compressor (not shareable between threads).
+class Deflater {
+public:
+    explicit Deflater(int level = kDefaultDeflateLevel);
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // A zlib stream of `data`; `size_out` receives its length.
+    std::unique_ptr<std::uint8_t[]> zlib(const std::uint8_t* data, std::size_t size, std::size_t& size_out);
+
+private:
+    libdeflate_compressor* c_;
+};
+
+struct LosslessBitmap {
+    bool with_alpha = false;       // DefineBitsLossless2 (premultiplied) rather than DefineBitsLossless
+    std::uint8_t format = 5;       // 3: colour-mapped, 5: 32 bits per pixel
+    unsigned table_entries = 0;    // format 3 only: 1..256
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::unique_ptr<std::uint8_t[]> zlib_data;
+    std::size_t zlib_size = 0;
+};
+
+// Images with at most this many pixels and at most 256 colours are compressed in both
+// formats and the smaller kept; larger ones take the colour-mapped format directly, which
+// is the smaller one in practice (a quarter of the raw data, the same matches).
+inline constexpr std::size_t kTryBothFormatsPixels = 1u << 16;
+
+// Encodes `image`, reusing (and clobbering) its pixel buffer.
+LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater,
+                               std::size_t try_both_pixels = kTryBothFormatsPixels);
+
+// The uncompressed data of the tag: colour table and padded index rows (format 3) when
+// there are at most 256 colours, else 32-bit pixels (format 5, converted in place).
+// Transparent images are premultiplied first.
+struct RawBitmap {
+    bool with_alpha = false;
+    std::uint8_t format = 5;
+    unsigned table_entries = 0;
+    std::unique_ptr<std::uint8_t[]> owned;  // format 3 buffer; format 5 lives in the image
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+};
+RawBitmap raw_bitmap(RgbaImage& image);
+
+bool image_has_transparency(const RgbaImage& image);
+void premultiply(RgbaImage& image);  // round(c * a / 255) for each colour channel
+
+}  // namespace png2swf

@@ -1,0 +1,324 @@
+#include "converter.h"
+
+#include "bitmap.h"
+#include "failure.h"
+#include "output_file.h"
+#include "png_decode.h"
+#include "swf.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace png2swf {
+
+namespace {
+
+// An open input file. Opened without blocking, so that a named pipe cannot stall us.
+class InputFile {
+public:
+    explicit InputFile(const std::string& path) : path_(path) {
+        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+        if (fd_ < 0) throw Failure(path, "cannot read: " + errno_reason(errno));
+        if (fstat(fd_, &st_) != 0) throw Failure(path, "cannot read: " + errno_reason(errno));
+        if (S_ISDIR(st_.st_mode)) throw Failure(path, "is a folder, not a PNG file");
+        if (!S_ISREG(st_.st_mode)) throw Failure(path, "not a regular file");
+    }
+    ~InputFile() { close(fd_); }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    const struct stat& status() const { return st_; }
+
+    // Reads up to `size` bytes from the start; returns how many there were.
+    std::size_t read_start(std::uint8_t* out, std::size_t size) {
+        std::size_t got = 0;
+        while (got < size) {
+            const ssize_t n = pread(fd_, out + got, size - got, static_cast<off_t>(got));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                throw Failure(path_, "cannot read: " + errno_reason(errno));
+            }
+            if (n == 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        return got;
+    }
+
+    std::unique_ptr<std::uint8_t[]> read_all(std::size_t& size) {
+        size = static_cast<std::size_t>(st_.st_size);
+        std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[size ? size : 1]);
+        if (!data) throw Failure(path_, "not enough memory to read the file");
+        size = read_start(data.get(), size);
+        return data;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+    struct stat st_ {};
+};
+
+std::string dimensions(std::uint32_t w, std::uint32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
+
+std::string seconds_text(double s) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g s", s);
+    return buf;
+}
+
+// Player limits on bitmap size (Flash Player 10), beyond which older players show nothing.
+constexpr std::uint32_t kOldPlayerSide = 8191;
+constexpr std::uint64_t kOldPlayerPixels = 16777215;
+
+}  // namespace
+
+MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
+    MoviePlan plan;
+    plan.images.reserve(options.inputs.size());
+    std::map<std::pair<dev_t, ino_t>, std::size_t> seen;
+    std::uint32_t next_id = 1;
+    for (const std::string& path : options.inputs) {
+        MoviePlan::Image img;
+        img.path = path;
+        img.first = plan.images.size();
+        InputFile file(path);
+        std::uint8_t head[kPngHeaderSize];
+        const std::size_t got = file.read_start(head, sizeof head);
+        try {
+            img.header = read_png_header(head, got);
+        } catch (const Failure& f) {
+            throw Failure(path, f.reason());
+        }
+        const PngHeader& h = img.header;
+        if (h.width > swf::kMaxSide || h.height > swf::kMaxSide)
+            throw Failure(path, "image too large: " + dimensions(h.width, h.height) + " (the limit is " +
+                                    std::to_string(swf::kMaxSide) + " pixels a side)");
+        const auto key = std::make_pair(file.status().st_dev, file.status().st_ino);
+        const auto it = seen.find(key);
+        if (it != seen.end()) {
+            // The same file again: show the shape defined for it before.
+            const MoviePlan::Image& earlier = plan.images[it->second];
+            img.first = it->second;
+            img.bitmap_id = earlier.bitmap_id;
+            img.shape_id = earlier.shape_id;
+            img.embed = earlier.embed;
+        } else {
+            seen.emplace(key, img.first);
+            if (next_id + 1 > swf::kMaxCharacterId)
+                throw Failure(options.output, "too many different images: a movie holds at most " +
+                                                  std::to_string(swf::kMaxCharacterId / 2));
+            img.bitmap_id = static_cast<std::uint16_t>(next_id++);
+            img.shape_id = static_cast<std::uint16_t>(next_id++);
+            // RGB PNGs without alpha are known to be decoded slightly wrongly by players
+            // from DefineBitsJPEG2, so they stay lossless bitmaps.
+            img.embed = options.embed_png && h.colour_type != kRgb;
+            if (h.width > kOldPlayerSide || h.height > kOldPlayerSide ||
+                std::uint64_t(h.width) * h.height > kOldPlayerPixels)
+                warn(path, "warning: " + dimensions(h.width, h.height) +
+                               " pixels is more than older players show (8191 pixels a side and "
+                               "16,777,215 pixels in all)");
+        }
+        plan.stage_width = std::max(plan.stage_width, h.width);
+        plan.stage_height = std::max(plan.stage_height, h.height);
+        plan.images.push_back(std::move(img));
+    }
+    if (plan.images.size() > swf::kMaxFrames)
+        throw Failure(options.output, "too many images: " + std::to_string(plan.images.size()) +
+                                          " (a movie holds at most " + std::to_string(swf::kMaxFrames) + " frames)");
+    for (MoviePlan::Image& img : plan.images) {
+        img.x_twips = static_cast<std::int32_t>((plan.stage_width - img.header.width) / 2) * swf::kTwipsPerPixel;
+        img.y_twips = static_cast<std::int32_t>((plan.stage_height - img.header.height) / 2) * swf::kTwipsPerPixel;
+    }
+
+    const auto n = static_cast<std::uint32_t>(plan.images.size());
+    plan.timing = plan_timing(options.rate, n);
+    if (plan.timing.lowered)
+        warn("", "warning: the rate is lowered to 127.99 images per second, the most players show");
+    if (plan.timing.error() > 0.001)
+        warn("", "warning: each image shows for " + seconds_text(plan.timing.seconds_per_image()) + " instead of " +
+                     seconds_text(1.0 / options.rate) + ", the closest the format allows");
+    plan.frame_count = n * plan.timing.hold;
+    if (plan.frame_count > 16000)
+        warn("", "warning: the movie has " + std::to_string(plan.frame_count) +
+                     " frames; Flash Player stops playing after 16000");
+    return plan;
+}
+
+namespace {
+
+// The bytes one image adds to the movie: [bitmap tag head, bitmap data,] shape and frames.
+struct FrameBytes {
+    Bytes head;
+    std::unique_ptr<std::uint8_t[]> data;
+    std::size_t data_size = 0;
+    Bytes tail;
+    std::optional<Failure> error;
+};
+
+FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& deflater) {
+    const MoviePlan::Image& img = plan.images[index];
+    FrameBytes out;
+    const std::uint32_t w = img.header.width, h = img.header.height;
+    if (img.first == index) {
+        InputFile file(img.path);
+        std::size_t size = 0;
+        auto bytes = file.read_all(size);
+        try {
+            if (img.embed) {
+                check_png_chunks(bytes.get(), size);
+                const PngHeader now = read_png_header(bytes.get(), size);
+                if (now.width != w || now.height != h || now.colour_type == kRgb)
+                    throw Failure("the file changed while it was being converted");
+                if (size + 2 > swf::kMaxTagBody) throw Failure("the file is too large to put into a movie");
+                swf::define_bits_jpeg2_head(out.head, img.bitmap_id, static_cast<std::uint32_t>(size));
+                out.data = std::move(bytes);
+                out.data_size = size;
+            } else {
+                RgbaImage pixels = decode_png(bytes.get(), size);
+                bytes.reset();
+                if (pixels.width != w || pixels.height != h)
+                    throw Failure("the file changed while it was being converted");
+                LosslessBitmap bm = encode_lossless(pixels, deflater);
+                if (bm.zlib_size + 8 > swf::kMaxTagBody)
+                    throw Failure("image too large: its data does not fit into one SWF bitmap (2 GB)");
+                swf::define_bits_lossless_head(out.head, bm.with_alpha, img.bitmap_id, bm.format,
+                                               static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
+                                               bm.table_entries, static_cast<std::uint32_t>(bm.zlib_size));
+                out.data = std::move(bm.zlib_data);
+                out.data_size = bm.zlib_size;
+            }
+        } catch (const Failure& f) {
+            throw Failure(img.path, f.reason());
+        }
+        swf::define_bitmap_shape(out.tail, img.shape_id, img.bitmap_id, w, h);
+    }
+    swf::place_object(out.tail, img.shape_id, index > 0, img.x_twips, img.y_twips);
+    for (std::uint32_t k = 0; k < plan.timing.hold; ++k) swf::show_frame(out.tail);
+    return out;
+}
+
+// Builds frames on worker threads and hands them over in input order, keeping at most
+// `window` finished or unfinished frames ahead of the writer, so memory stays bounded.
+class FramePipeline {
+public:
+    FramePipeline(const MoviePlan& plan, unsigned threads, int level)
+        : plan_(plan), window_(threads + 1), slots_(window_) {
+        for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, level] { work(level); });
+    }
+    ~FramePipeline() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        more_room_.notify_all();
+        for (std::thread& t : workers_) t.join();
+    }
+
+    // The frame at `index`; frames must be taken in order.
+    FrameBytes take(std::size_t index) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        auto& slot = slots_[index % window_];
+        frame_ready_.wait(lock, [&] { return slot.has_value(); });
+        FrameBytes f = std::move(*slot);
+        slot.reset();
+        taken_ = index + 1;
+        lock.unlock();
+        more_room_.notify_all();
+        return f;
+    }
+
+private:
+    void work(int level) {
+        std::unique_ptr<Deflater> deflater;
+        for (;;) {
+            std::size_t index;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                more_room_.wait(lock, [&] { return stop_ || next_ < taken_ + window_; });
+                if (stop_ || next_ >= plan_.images.size()) return;
+                index = next_++;
+            }
+            FrameBytes f;
+            try {
+                if (!deflater) deflater = std::make_unique<Deflater>(level);
+                f = build_frame(plan_, index, *deflater);
+            } catch (const Failure& e) {
+                f.error = e;
+            } catch (const std::bad_alloc&) {
+                f.error = Failure(plan_.images[index].path, "not enough memory to convert this image");
+            } catch (const std::exception& e) {
+                f.error = Failure(plan_.images[index].path, e.what());
+            }
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                slots_[index % window_] = std::move(f);
+            }
+            frame_ready_.notify_all();
+        }
+    }
+
+    const MoviePlan& plan_;
+    const std::size_t window_;
+    std::vector<std::optional<FrameBytes>> slots_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable frame_ready_;
+    std::condition_variable more_room_;
+    std::size_t next_ = 0;
+    std::size_t taken_ = 0;
+    bool stop_ = false;
+};
+
+}  // namespace
+
+void convert(const Options& options, const WarningSink& warn, int deflate_level) {
+    const MoviePlan plan = plan_movie(options, warn);
+    AtomicFile out(options.output);
+
+    Bytes start;
+    swf::file_header(start, 0, plan.stage_width, plan.stage_height, plan.timing.rate_field,
+                     static_cast<std::uint16_t>(plan.frame_count));
+    swf::file_attributes(start);
+    swf::set_background_color(start, 0xFF, 0xFF, 0xFF);
+    out.write(start.data(), start.size());
+
+    std::size_t unique = 0;
+    for (std::size_t i = 0; i < plan.images.size(); ++i) unique += plan.images[i].first == i;
+    unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(unique, 1)));
+    {
+        FramePipeline pipeline(plan, threads, deflate_level > 0 ? deflate_level : kDefaultDeflateLevel);
+        for (std::size_t i = 0; i < plan.images.size(); ++i) {
+            FrameBytes f = pipeline.take(i);
+            if (f.error) throw *f.error;
+            out.write(f.head.data(), f.head.size());
+            out.write(f.data.get(), f.data_size);
+            out.write(f.tail.data(), f.tail.size());
+            if (out.size() > 0xFFFFFFF0u)
+                throw Failure(options.output, "the movie would be larger than 4 GB, the most an SWF file holds");
+        }
+    }
+    Bytes finish;
+    swf::end(finish);
+    out.write(finish.data(), finish.size());
+    const auto length = static_cast<std::uint32_t>(out.size());
+    const std::uint8_t le[4] = {std::uint8_t(length), std::uint8_t(length >> 8), std::uint8_t(length >> 16),
+                                std::uint8_t(length >> 24)};
+    out.write_at(swf::kFileLengthOffset, le, sizeof le);
+    out.commit();
+}
+
+}  // namespace png2swf

@@ -1,0 +1,57 @@
+// png2swf: PNG images to an SWF movie. See png2swf --help.
+#include "converter.h"
+#include "failure.h"
+#include "options.h"
+
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#ifndef PNG2SWF_VERSION
+#define PNG2SWF_VERSION "0"
+#endif
+
+namespace {
+
+void print_line(const std::string& subject, const std::string& message) {
+    std::string line = "png2swf: ";
+    if (!subject.empty()) line += subject + ": ";
+    line += message;
+    // One line per message, whatever the file name holds.
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    line += '\n';
+    std::fputs(line.c_str(), stderr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace png2swf;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options options;
+    try {
+        switch (parse_command_line(args, options)) {
+            case Command::kHelp: std::fputs(kUsageText, stdout); return 0;
+            case Command::kVersion: std::puts("png2swf " PNG2SWF_VERSION); return 0;
+            case Command::kConvert: break;
+        }
+    } catch (const UsageError& e) {
+        print_line(e.subject, e.reason);
+        return 2;
+    }
+    try {
+        convert(options, print_line);
+    } catch (const Failure& f) {
+        print_line(f.subject(), f.reason());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        print_line(options.output, "not enough memory");
+        return 1;
+    } catch (const std::exception& e) {
+        print_line(options.output, e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,98 @@
+#include "options.h"
+
+#include "timing.h"
+
+#include <cmath>
+
+namespace png2swf {
+
+const char* const kUsageText =
+    "Usage: png2swf [-r RATE] [--embed-png] INPUT.png... -o OUTPUT.swf\n"
+    "Turns PNG images into an SWF (Flash) movie, one image after another.\n"
+    "\n"
+    "  -r, --rate RATE   images per second (default 1); \".\" or \",\" as decimal\n"
+    "                    separator, e.g. 2, 0.5, 0,25 or 1e-3\n"
+    "  -o, --output FILE the movie to write; replaced only once it is complete\n"
+    "      --embed-png   put the PNG files into the movie unchanged (smaller, faster;\n"
+    "                    RGB images without alpha still become lossless bitmaps)\n"
+    "  -h, --help        show this help\n"
+    "      --version     show the version\n"
+    "  --                everything after it is an input file\n"
+    "\n"
+    "Each image is shown centred on a white stage as large as the largest image,\n"
+    "pixel for pixel. Exit status: 0 done, 1 conversion failed, 2 wrong usage.\n";
+
+namespace {
+
+double parse_rate(const std::string& option, const std::string& text) {
+    const std::string subject = option + " " + text;
+    const auto value = parse_number(text);
+    if (!value) throw UsageError{subject, "the rate is not a number (images per second, e.g. 2 or 0.5)"};
+    if (!std::isfinite(*value)) throw UsageError{subject, "the rate is too large"};
+    if (*value <= 0) throw UsageError{subject, "the rate must be more than 0"};
+    return *value;
+}
+
+}  // namespace
+
+Command parse_command_line(const std::vector<std::string>& args, Options& options) {
+    bool have_rate = false, have_output = false, only_inputs = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (only_inputs || a.size() < 2 || a[0] != '-') {
+            options.inputs.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            only_inputs = true;
+            continue;
+        }
+        if (a == "-h" || a == "--help") return Command::kHelp;
+        if (a == "--version") return Command::kVersion;
+        if (a == "--embed-png") {
+            options.embed_png = true;
+            continue;
+        }
+        // Options with a value: "-r 2", "-r2", "--rate 2", "--rate=2" (and the same for -o).
+        std::string name, value;
+        bool inline_value = false;
+        if (a.rfind("--rate", 0) == 0 || a.rfind("--output", 0) == 0) {
+            const std::size_t eq = a.find('=');
+            name = a.substr(0, eq);
+            if (name != "--rate" && name != "--output") throw UsageError{a, "unknown option (see png2swf --help)"};
+            if (eq != std::string::npos) {
+                value = a.substr(eq + 1);
+                inline_value = true;
+            }
+        } else if (a[1] == 'r' || a[1] == 'o') {
+            name = a.substr(0, 2);
+            if (a.size() > 2) {
+                value = a.substr(2);
+                inline_value = true;
+            }
+        } else {
+            throw UsageError{a, "unknown option (see png2swf --help)"};
+        }
+        const bool is_rate = name == "-r" || name == "--rate";
+        if (!inline_value) {
+            if (i + 1 >= args.size())
+                throw UsageError{a, is_rate ? "the rate is missing" : "the output file name is missing"};
+            value = args[++i];
+        }
+        if (is_rate) {
+            if (have_rate) throw UsageError{a, "the rate is given twice"};
+            have_rate = true;
+            options.rate = parse_rate(name, value);
+        } else {
+            if (have_output) throw UsageError{a, "the output file is given twice"};
+            if (value.empty()) throw UsageError{a, "the output file name is empty"};
+            have_output = true;
+            options.output = value;
+        }
+    }
+    if (options.inputs.empty()) throw UsageError{"", "no input images (usage: png2swf [-r RATE] INPUT... -o OUTPUT)"};
+    if (!have_output) throw UsageError{"", "no output file (usage: png2swf [-r RATE] INPUT... -o OUTPUT)"};
+    return Command::kConvert;
+}
+
+}  // namespace png2swf

@@ -1,0 +1,29 @@
+// Decoding a whole PNG file held in memory to 8-bit RGBA with straight alpha.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+namespace png2swf {
+
+struct RgbaImage {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;  // rows top to bottom, 4 bytes per pixel: R G B A
+    std::size_t size() const { return std::size_t(width) * height * 4; }
+};
+
+// Every PNG variant: bit depths 1 to 16, grey, palette with tRNS, RGB, alpha, Adam7.
+// Sub-byte grey is scaled to the full range, 16-bit samples are rounded to 8 bits, tRNS
+// becomes alpha, gamma and colour profile chunks are ignored. Images wider or higher than
+// `max_side` are refused. Throws Failure (without subject) for damaged data.
+RgbaImage decode_png(const std::uint8_t* data, std::size_t size, std::uint32_t max_side = 65535);
+
+// The same with libspng; kept for measuring the two libraries against each other.
+RgbaImage decode_png_spng(const std::uint8_t* data, std::size_t size, std::uint32_t max_side = 65535);
+
+// Allocates the pixel buffer, turning exhaustion into a Failure.
+std::unique_ptr<std::uint8_t[]> allocate_pixels(std::uint32_t width, std::uint32_t height, unsigned bytes_per_pixel);
+
+}  // namespace png2swf
