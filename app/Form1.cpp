@@ -106,6 +106,8 @@ void Form1::createControls()
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setAccessibleName(QStringLiteral("PNG File(s)"));
     ListView1->setGeometry(twips(120, 120, 7800, 2535));
+    ListView1->setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove it. "
+                                         "Move | line to right and out of window to reveal full names."));
     PushButton3 = button(this, "PushButton3", QStringLiteral("Add PNG File(s)"), twips(120, 2750, 3840, 405));
     PushButton4 = button(this, "PushButton4", QStringLiteral("Add All PNG File(s) In Folder"),
                          twips(4080, 2750, 3840, 405));
