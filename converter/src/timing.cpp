@@ -82,7 +82,7 @@ Timing plan_timing(double rate, std::uint32_t images) {
     if (within) {
         if (within->error() <= kExact) return *within;
         // An exact choice is worth a few more frames per image.
-        const std::uint32_t limit = std::min(max_hold, std::max<std::uint32_t>(2 * within->hold, 16));
+        const std::uint32_t limit = std::min(max_hold, std::max<std::uint32_t>(4 * within->hold, 16));
         for (std::uint32_t hold = within->hold + 1; hold <= limit; ++hold) {
             const Timing t = candidate(hold, kLowField);
             if (t.error() <= kExact) return t;
@@ -90,10 +90,12 @@ Timing plan_timing(double rate, std::uint32_t images) {
         return *within;
     }
     // Nothing within tolerance: the closest display time, with the fewest frames.
+    // Compared by ratio, so that too long and too short count alike.
+    auto distance = [](const Timing& t) { return std::fabs(std::log(t.seconds_per_image() * t.requested_rate)); };
     best = candidate(1, 1);
     for (std::uint32_t hold = 2; hold <= max_hold; ++hold) {
         const Timing t = candidate(hold, 1);
-        if (t.error() < best.error() - 1e-12) best = t;
+        if (distance(t) < distance(best) * (1 - 1e-12)) best = t;
     }
     return best;
 }
