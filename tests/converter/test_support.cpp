@@ -331,7 +331,7 @@ RunResult run(const std::vector<std::string>& argv, bool as_nobody) {
     return r;
 }
 
-RunResult png2swf(const std::vector<std::string>& args, bool as_nobody) {
+RunResult run_png2swf(const std::vector<std::string>& args, bool as_nobody) {
     std::vector<std::string> argv{PNG2SWF_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
     return run(argv, as_nobody);

@@ -60,7 +60,7 @@ struct RunResult {
 // drops to user and group 65534 so that permission checks apply.
 RunResult run(const std::vector<std::string>& argv, bool as_nobody = false);
 // The png2swf under test.
-RunResult png2swf(const std::vector<std::string>& args, bool as_nobody = false);
+RunResult run_png2swf(const std::vector<std::string>& args, bool as_nobody = false);
 
 std::vector<std::uint8_t> read_file(const std::string& path);
 void write_file(const std::string& path, const std::vector<std::uint8_t>& data);

@@ -1,0 +1,94 @@
+// Every PNG variant through png2swf, read back by an independent decoder (ffmpeg's swf
+// demuxer) and compared pixel by pixel with the samples the PNG was made from.
+#include "png_decode.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_png2swf;
+using B = std::vector<std::uint8_t>;
+
+namespace {
+
+// Index and channel of the first difference, for a readable failure.
+std::string first_difference(const B& got, const B& want, int width, bool colour_only = false) {
+    if (got.size() != want.size()) return "sizes differ: " + std::to_string(got.size()) + " vs " + std::to_string(want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (colour_only && i % 4 == 3) continue;
+        if (got[i] != want[i]) {
+            const std::size_t p = i / 4;
+            return "pixel (" + std::to_string(p % width) + ", " + std::to_string(p / width) + ") channel " +
+                   std::to_string(i % 4) + ": " + std::to_string(got[i]) + " instead of " + std::to_string(want[i]);
+        }
+    }
+    return "";
+}
+
+class Variants : public ::testing::TestWithParam<std::pair<std::string, PngSpec>> {};
+
+}  // namespace
+
+// The decoder alone, both libraries: exact 8-bit RGBA with straight alpha.
+TEST_P(Variants, DecodersGiveTheSamples) {
+    const PngSpec& spec = GetParam().second;
+    const B png = png_bytes(spec);
+    const B want = expected_rgba(spec);
+    for (bool spng : {false, true}) {
+        const png2swf::RgbaImage img =
+            spng ? png2swf::decode_png_spng(png.data(), png.size()) : png2swf::decode_png(png.data(), png.size());
+        ASSERT_EQ(img.width, spec.width);
+        ASSERT_EQ(img.height, spec.height);
+        const B got(img.pixels.get(), img.pixels.get() + img.size());
+        EXPECT_EQ(first_difference(got, want, static_cast<int>(spec.width)), "") << (spng ? "libspng" : "libpng");
+    }
+}
+
+TEST_P(Variants, FfmpegShowsEveryPixel) {
+    const PngSpec& spec = GetParam().second;
+    ScratchDir dir;
+    write_png(dir / "in.png", spec);
+    const RunResult r = run_png2swf({dir / "in.png", "-o", dir / "out.swf"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+
+    const B want_straight = expected_rgba(spec);
+    bool transparent = false;
+    for (std::size_t i = 3; i < want_straight.size(); i += 4) transparent |= want_straight[i] != 255;
+    const B want = premultiplied(want_straight);
+
+    const SwfMovie movie = parse_swf(read_file(dir / "out.swf"));
+    const auto bitmap_tag = std::find_if(movie.tags.begin(), movie.tags.end(),
+                                         [](const SwfTag& t) { return t.code == 20 || t.code == 36; });
+    ASSERT_NE(bitmap_tag, movie.tags.end());
+    const SwfBitmap bitmap = parse_bitmap(*bitmap_tag);
+    EXPECT_EQ(bitmap.code, transparent ? 36 : 20) << "Lossless2 exactly when there is transparency";
+    EXPECT_EQ(movie.stage_xmax, static_cast<int>(spec.width) * 20);
+    EXPECT_EQ(movie.stage_ymax, static_cast<int>(spec.height) * 20);
+
+    // The tag's content read by the test's own zlib-based reader: every pixel, exactly.
+    const int width = static_cast<int>(spec.width);
+    EXPECT_EQ(first_difference(bitmap_premultiplied_rgba(bitmap), want, width), "") << "format " << bitmap.format;
+
+    // ffmpeg 5.1 has two known faults with colour-mapped bitmaps: every Lossless2 table
+    // entry gets the alpha of entry 0, and the rows' padding to 4 bytes is read as pixels.
+    // The comparison reproduces both, so everything else must match exactly.
+    const bool alpha_unreliable = transparent && bitmap.format == 3;
+    B seen_by_ffmpeg = want;
+    if (bitmap.format == 3 && width % 4 != 0) {
+        const int stride = (width + 3) & ~3;
+        const std::uint8_t index0 = bitmap.raw[bitmap.table_entries * (bitmap.code == 36 ? 4 : 3)];
+        B pad_colour(want.begin(), want.begin() + 4);  // entry 0 is the first pixel's colour
+        EXPECT_EQ(index0, 0);
+        B stream;
+        for (int y = 0; y < static_cast<int>(spec.height); ++y) {
+            stream.insert(stream.end(), want.begin() + y * width * 4, want.begin() + (y + 1) * width * 4);
+            for (int x = width; x < stride; ++x) stream.insert(stream.end(), pad_colour.begin(), pad_colour.end());
+        }
+        seen_by_ffmpeg.assign(stream.begin(), stream.begin() + static_cast<long>(want.size()));
+    }
+    const auto frames = ffmpeg_frames(dir / "out.swf", width, static_cast<int>(spec.height));
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(first_difference(frames[0], seen_by_ffmpeg, width, alpha_unreliable), "") << "format " << bitmap.format;
+}
+
+INSTANTIATE_TEST_SUITE_P(Png, Variants, ::testing::ValuesIn(png_variants()),
+                         [](const auto& param_info) { return param_info.param.first; });
