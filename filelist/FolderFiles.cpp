@@ -1,0 +1,34 @@
+#include "FolderFiles.h"
+
+#include "FileQueries.h"
+#include "FolderWalk.h"
+#include "Paths.h"
+
+namespace velmora {
+
+QStringList FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform)
+{
+    QStringList folders{folder + QLatin1Char('/')};
+    GetSubDirectories2016(folders, true, platform);
+
+    QStringList paths;
+    for (const QString& entry : std::as_const(folders)) {
+        const QString dir = entry.chopped(1);
+        const QStringList names = ListFilesInFolder(dir, pattern);
+        for (const QString& name : names) {
+            if (name.startsWith(QLatin1Char('~')))
+                continue;
+            const QString path = dir + QLatin1Char('/') + name;
+            if (!IsExistingFile(path))
+                continue;
+            // Only a dot-name can carry the hidden bit, so other names need no query.
+            if (name.startsWith(QLatin1Char('.'))
+                && FileAttributes(path) == attribute::Hidden + attribute::Archive)
+                continue;
+            paths.append(CollapseBackslashes(path));
+        }
+    }
+    return paths;
+}
+
+} // namespace velmora

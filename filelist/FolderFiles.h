@@ -1,0 +1,19 @@
+#pragma once
+// The files of a folder tree, as "Add All PNG File(s) In Folder" and folder drops add them.
+
+#include "Platform.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// Walks `folder` and every folder below it (GetSubDirectories2016, breadth first), then
+// lists each folder's files matching `pattern` (ListFilesInFolder), the folders in walk
+// order and the files of each in name order. Left out: names beginning with "~", files
+// that are no longer existing files, and files whose attribute bits are exactly
+// hidden + archive (34: a regular dot-file the user may write). Paths come back with
+// doubled "/" collapsed. `folder` is given without a trailing "/" ("/" for the root).
+QStringList FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform);
+
+} // namespace velmora

@@ -1,0 +1,298 @@
+// The recursive folder walk and the files of a folder tree, on small real trees.
+
+#include "FileQueries.h"
+#include "FolderFiles.h"
+#include "FolderWalk.h"
+#include "ScriptedPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <cerrno>
+#include <unistd.h>
+
+using namespace velmora;
+
+namespace {
+
+bool runningAsRoot() { return ::geteuid() == 0; }
+
+// Builds a tree below `root` from lines such as "A/B/" (a folder), "A/x.png" (a file) and
+// "A/up -> A" (a symbolic link to a path relative to root).
+void makeTree(const QString& root, const QStringList& lines)
+{
+    for (const QString& line : lines) {
+        const qsizetype arrow = line.indexOf(" -> ");
+        if (arrow >= 0) {
+            const QString link = root + line.left(arrow);
+            QVERIFY(QDir().mkpath(QFileInfo(link).path()));
+            QVERIFY2(QFile::link(root + line.mid(arrow + 4), link), qPrintable(line));
+        } else if (line.endsWith('/')) {
+            QVERIFY(QDir().mkpath(root + line));
+        } else {
+            QVERIFY(QDir().mkpath(QFileInfo(root + line).path()));
+            QFile file(root + line);
+            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(line));
+        }
+    }
+}
+
+QStringList prefixed(const QString& root, const QStringList& relative)
+{
+    QStringList full;
+    for (const QString& path : relative)
+        full << root + path;
+    return full;
+}
+
+QStringList relative(const QString& root, QStringList full)
+{
+    for (QString& path : full) {
+        if (path.startsWith(root))
+            path.remove(0, root.size());
+    }
+    return full;
+}
+
+} // namespace
+
+class TestFolderWalk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void walk_data()
+    {
+        QTest::addColumn<QStringList>("tree");
+        QTest::addColumn<QStringList>("given");
+        QTest::addColumn<bool>("recurse");
+        QTest::addColumn<QStringList>("expected");
+
+        const QStringList example{"A/B/D/", "A/C/E/", "A/B/x.png"};
+        QTest::newRow("example tree, breadth first")
+            << example << QStringList{"A/"} << true
+            << QStringList{"A/", "A/B/", "A/C/", "A/B/D/", "A/C/E/"};
+        QTest::newRow("recurse false")
+            << example << QStringList{"A/"} << false << QStringList{"A/", "A/B/", "A/C/"};
+        QTest::newRow("no sub-folders")
+            << QStringList{"A/x.png", "A/y.png"} << QStringList{"A/"} << true << QStringList{"A/"};
+        QTest::newRow("natural order, case ignored")
+            << QStringList{"A/f10/", "A/F2/", "A/f1/", "A/g/"} << QStringList{"A/"} << true
+            << QStringList{"A/", "A/f1/", "A/F2/", "A/f10/", "A/g/"};
+        QTest::newRow("two given folders, level by level")
+            << QStringList{"A/B/D/", "X/Y/"} << QStringList{"A/", "X/"} << true
+            << QStringList{"A/", "X/", "A/B/", "X/Y/", "A/B/D/"};
+        QTest::newRow("hidden folders are walked")
+            << QStringList{"A/.h/d/"} << QStringList{"A/"} << true
+            << QStringList{"A/", "A/.h/", "A/.h/d/"};
+        QTest::newRow("bad names left out with everything below")
+            << QStringList{"A/ok/", "A/what?/deep/", QString::fromUtf8("A/en\u2013dash/deep/"),
+                           "A/tab\there/", QString::fromUtf8("A/\u0434\u043e\u043c/"),
+                           QString::fromUtf8("A/caf\u00e9/deep/")}
+            << QStringList{"A/"} << true
+            << QStringList{"A/", QString::fromUtf8("A/caf\u00e9/"), "A/ok/",
+                           QString::fromUtf8("A/caf\u00e9/deep/")};
+        QTest::newRow("a file or a missing path given stays and adds nothing")
+            << QStringList{"A/B/", "A/x.png"} << QStringList{"A/x.png", "missing/", "A/"} << true
+            << QStringList{"A/x.png", "missing/", "A/", "A/B/"};
+        QTest::newRow("repeated given folder walked once")
+            << example << QStringList{"A/", "A/"} << true
+            << QStringList{"A/", "A/", "A/B/", "A/C/", "A/B/D/", "A/C/E/"};
+        QTest::newRow("a given sub-folder is not found again")
+            << example << QStringList{"A/", "A/B/"} << true
+            << QStringList{"A/", "A/B/", "A/C/", "A/B/D/", "A/C/E/"};
+        QTest::newRow("walking a walked list again adds nothing")
+            << example << QStringList{"A/", "A/B/", "A/C/", "A/B/D/", "A/C/E/"} << true
+            << QStringList{"A/", "A/B/", "A/C/", "A/B/D/", "A/C/E/"};
+        QTest::newRow("link loops end")
+            << QStringList{"A/B/", "A/loop -> A", "A/B/up -> A", "A/B/self -> A/B"}
+            << QStringList{"A/"} << true << QStringList{"A/", "A/B/"};
+        QTest::newRow("link to a sibling: the folder comes once")
+            << QStringList{"A/B/D/", "A/L -> A/B"} << QStringList{"A/"} << true
+            << QStringList{"A/", "A/B/", "A/B/D/"};
+        QTest::newRow("link to a folder elsewhere is followed")
+            << QStringList{"A/B/", "A/out -> X", "X/Y/"} << QStringList{"A/"} << true
+            << QStringList{"A/", "A/B/", "A/out/", "A/out/Y/"};
+        QTest::newRow("dangling and self links are no folders")
+            << QStringList{"A/B/", "A/dead -> nowhere", "A/me -> A/me"} << QStringList{"A/"} << true
+            << QStringList{"A/", "A/B/"};
+    }
+    void walk()
+    {
+        QFETCH(QStringList, tree);
+        QFETCH(QStringList, given);
+        QFETCH(bool, recurse);
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        makeTree(root, tree);
+        testing::ScriptedPlatform platform;
+        QStringList folders = prefixed(root, given);
+        GetSubDirectories2016(folders, recurse, platform);
+        QTEST(relative(root, folders), "expected");
+        QCOMPARE(platform.messageTexts(), QStringList{});
+    }
+
+    // A folder that may not be listed, or is gone by the time it is opened, leaves the list
+    // silently; other listing errors only end that folder's listing. Injected, so that this
+    // also runs as root.
+    void listingFailures_data()
+    {
+        QTest::addColumn<int>("err");
+        QTest::addColumn<bool>("whenOpening");
+        QTest::addColumn<QStringList>("expected");
+        // A holds B and U; U holds V; the failure is U's.
+        QTest::newRow("open EACCES") << EACCES << true << QStringList{"A/", "A/B/"};
+        QTest::newRow("open EPERM") << EPERM << true << QStringList{"A/", "A/B/"};
+        QTest::newRow("open ENOENT") << ENOENT << true << QStringList{"A/", "A/B/"};
+        QTest::newRow("open ENOTDIR") << ENOTDIR << true << QStringList{"A/", "A/B/"};
+        QTest::newRow("open EIO kept, not walked") << EIO << true << QStringList{"A/", "A/B/", "A/U/"};
+        QTest::newRow("read EACCES keeps what was found")
+            << EACCES << false << QStringList{"A/", "A/B/", "A/U/V/"};
+        QTest::newRow("read EIO keeps the folder")
+            << EIO << false << QStringList{"A/", "A/B/", "A/U/", "A/U/V/"};
+    }
+    void listingFailures()
+    {
+        QFETCH(int, err);
+        QFETCH(bool, whenOpening);
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        makeTree(root, {"A/B/", "A/U/V/"});
+        const detail::ListingStep failing = whenOpening ? detail::ListingStep::Open
+                                                        : detail::ListingStep::Read;
+        const detail::ListingFault fault = [&](const QString& folder, detail::ListingStep step) {
+            return folder == root + "A/U/" && step == failing ? err : 0;
+        };
+        testing::ScriptedPlatform platform;
+        QStringList folders{root + "A/"};
+        detail::GetSubDirectories2016(folders, true, platform, fault);
+        QTEST(relative(root, folders), "expected");
+        QCOMPARE(platform.messageTexts(), QStringList{});
+    }
+
+    void listingFailuresOfGivenFolders()
+    {
+        // Every given folder that cannot be listed leaves, whatever happened before; a
+        // repeated one leaves from the front, once per failure.
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        makeTree(root, {"P/", "Q/", "OK/Sub/"});
+        const detail::ListingFault fault = [&](const QString& folder, detail::ListingStep step) {
+            return step == detail::ListingStep::Open && !folder.contains("OK") ? EACCES : 0;
+        };
+        testing::ScriptedPlatform platform;
+        QStringList folders = prefixed(root, {"P/", "OK/", "Q/", "P/"});
+        detail::GetSubDirectories2016(folders, true, platform, fault);
+        QCOMPARE(relative(root, folders), QStringList({"OK/", "OK/Sub/"}));
+        QCOMPARE(platform.messageTexts(), QStringList{});
+    }
+
+    void unreadableFolders()
+    {
+        if (runningAsRoot())
+            QSKIP("root reads folders whatever their permissions");
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        makeTree(root, {"A/B/", "A/U1/V/", "A/U2/", "A/C/E/", "L/"});
+        QVERIFY(QFile::setPermissions(root + "A/U1", {}));
+        QVERIFY(QFile::setPermissions(root + "A/U2", {}));
+        QVERIFY(QFile::setPermissions(root + "L", {}));
+        testing::ScriptedPlatform platform;
+        QStringList folders = prefixed(root, {"L/", "A/"});
+        GetSubDirectories2016(folders, true, platform);
+        QFile::setPermissions(root + "A/U1", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(root + "A/U2", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(root + "L", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(relative(root, folders), QStringList({"A/", "A/B/", "A/C/", "A/C/E/"}));
+        QCOMPARE(platform.messageTexts(), QStringList{});
+    }
+
+    void eventsFlowWhileWalking()
+    {
+        // A handler run from the walk's event pump removes a folder that was about to be
+        // walked: the walk carries on, returns what is left and shows nothing.
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        makeTree(root, {"A/B/", "A/C/D/"});
+        int ticks = 0;
+        QTimer::singleShot(0, [&] {
+            ++ticks;
+            QVERIFY(QDir(root + "A/C").removeRecursively());
+        });
+        testing::ScriptedPlatform platform;
+        QStringList folders{root + "A/"};
+        GetSubDirectories2016(folders, true, platform);
+        QCOMPARE(ticks, 1);
+        QVERIFY(!folders.contains(root + "A/C/D/"));
+        QVERIFY(folders.startsWith(root + "A/"));
+        QCOMPARE(platform.messageTexts(), QStringList{});
+    }
+
+    void longPathsAreReturnedButNotWalked()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        // "A/" + first + "/" stays under 260 characters, one level more reaches it.
+        const QString first(int(250 - root.size() - 3), QLatin1Char('x'));
+        const QString second(20, QLatin1Char('y'));
+        makeTree(root, {"A/" + first + "/" + second + "/Z/"});
+        QVERIFY((root + "A/" + first + "/").size() < 260);
+        QVERIFY((root + "A/" + first + "/" + second + "/").size() >= 260);
+        testing::ScriptedPlatform platform;
+        QStringList folders{root + "A/"};
+        GetSubDirectories2016(folders, true, platform);
+        QCOMPARE(relative(root, folders),
+                 QStringList({"A/", "A/" + first + "/", "A/" + first + "/" + second + "/"}));
+    }
+
+    void filesInFolderTree_data()
+    {
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList png{"T/a2.png", "T/a10.png", "T/B.PNG", "T/link.png", "T/x~y.png",
+                              "T/sub/c.png", "T/sub/.h/d.png", "T/sub/~x/inside.png"};
+        const QStringList all{"T/a2.png", "T/a10.png", "T/B.PNG", "T/link.png", "T/README",
+                              "T/x~y.png", "T/sub/c.png", "T/sub/notes.txt", "T/sub/.h/d.png", "T/sub/~x/inside.png"};
+        QTest::newRow("*.png") << "*.png" << png;
+        QTest::newRow("*.*") << "*.*" << all;
+        QTest::newRow("*") << "*" << all;
+        QTest::newRow("extension typed with a dot") << "*..png" << QStringList{};
+    }
+    void filesInFolderTree()
+    {
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, expected);
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        // Left out: "~" names, dot-files (hidden + archive), a dangling link, folders. A
+        // folder whose name begins with "~" is walked like any other.
+        makeTree(root, {"T/B.PNG", "T/a10.png", "T/a2.png", "T/~skip.png", "T/x~y.png",
+                        "T/.dot.png", "T/README", "T/dead.png -> nowhere", "T/link.png -> T/a2.png",
+                        "T/dir.png/", "T/sub/c.png", "T/sub/notes.txt", "T/sub/.h/d.png",
+                        "T/sub/~x/inside.png"});
+        testing::ScriptedPlatform platform;
+        QCOMPARE(relative(root, FilesInFolderTree(root + "T", pattern, platform)), expected);
+        // A folder that ends in "/", as the root "/" does, gives the same paths.
+        QCOMPARE(relative(root, FilesInFolderTree(root + "T/", pattern, platform)), expected);
+        QCOMPARE(platform.messageTexts(), QStringList{});
+    }
+
+    void filesInFolderTreeKeepsOtherHiddenFiles()
+    {
+        if (runningAsRoot())
+            QSKIP("root may write every file, so nothing reads as read-only");
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        makeTree(root, {"T/.readonly.png", "T/.dot.png"});
+        QVERIFY(QFile::setPermissions(root + "T/.readonly.png", QFile::ReadOwner));
+        QCOMPARE(FileAttributes(root + "T/.readonly.png"), 35);
+        testing::ScriptedPlatform platform;
+        QCOMPARE(relative(root, FilesInFolderTree(root + "T", "*.png", platform)),
+                 QStringList{"T/.readonly.png"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFolderWalk)
+#include "test_folder_walk.moc"
