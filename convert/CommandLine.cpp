@@ -1,0 +1,181 @@
+#include "CommandLine.h"
+
+#include "Paths.h"
+
+#include <cmath>
+#include <locale.h>
+#include <stdlib.h>
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n');
+}
+
+bool isDigit(const std::string& s, std::size_t i)
+{
+    return i < s.size() && s[i] >= '0' && s[i] <= '9';
+}
+
+// The value of one digit in the given base, or -1.
+int digitValue(char c, int base)
+{
+    int value = -1;
+    if (c >= '0' && c <= '9')
+        value = c - '0';
+    else if (c >= 'a' && c <= 'f')
+        value = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+        value = c - 'A' + 10;
+    return value < base ? value : -1;
+}
+
+// "&H1F" / "&O17": a whole number in base 16 or 8; no digits give 0.
+double readWholeNumber(const std::string& s, std::size_t from, int base)
+{
+    double value = 0;
+    for (std::size_t i = from; i < s.size(); ++i) {
+        const int digit = digitValue(s[i], base);
+        if (digit < 0)
+            break;
+        value = value * base + digit;
+    }
+    return value;
+}
+
+// strtod in the "C" locale, whatever the process locale says about the decimal point.
+double readCNumber(const std::string& number)
+{
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return strtod_l(number.c_str(), nullptr, cLocale);
+}
+
+} // namespace
+
+double ReadDelay(const QString& text)
+{
+    // The text without its blanks, up to the first character that no number holds.
+    std::string s;
+    s.reserve(static_cast<std::size_t>(text.size()));
+    for (const QChar c : text) {
+        if (isBlank(c))
+            continue;
+        if (c.unicode() > 127)
+            break;
+        s += static_cast<char>(c.unicode());
+    }
+
+    if (s.size() >= 2 && s[0] == '&') {
+        if (s[1] == 'H' || s[1] == 'h')
+            return readWholeNumber(s, 2, 16);
+        if (s[1] == 'O' || s[1] == 'o')
+            return readWholeNumber(s, 2, 8);
+        return 0;
+    }
+
+    // sign? digits* ("." digits*)? (E sign? digits+)?, with at least one digit before the exponent.
+    std::string number;
+    std::size_t i = 0;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        number += s[i++];
+    std::size_t mantissaDigits = 0;
+    while (isDigit(s, i)) {
+        number += s[i++];
+        ++mantissaDigits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        number += s[i++];
+        while (isDigit(s, i)) {
+            number += s[i++];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return 0;
+    if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
+        std::size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        if (isDigit(s, j)) {
+            number.append(s, i, j - i);
+            while (isDigit(s, j))
+                number += s[j++];
+        }
+    }
+    return readCNumber(number);
+}
+
+Failure overflow()
+{
+    return Failure(QStringLiteral("Overflow"), 6);
+}
+
+QString RateText(double delay, const QLocale& locale)
+{
+    if (delay == 0)
+        throw divisionByZero();
+    const double rate = 1.0 / delay;
+    if (!std::isfinite(delay) || !std::isfinite(rate))
+        throw overflow();
+    // 15 significant digits, trailing zeros dropped, an exponent only for the very large and small.
+    QString text = QString::number(rate, 'G', 15);
+    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return text;
+}
+
+QString ToolPath(const QString& programFolder)
+{
+    return programFolder + QStringLiteral("/png2swf");
+}
+
+void InputList::append(const QString& entryPath)
+{
+    text += QLatin1Char('"') + entryPath + QStringLiteral("\" ");
+    paths.append(entryPath);
+}
+
+QString ManyToOneOutputPath(const QString& text2, bool option4, const QString& firstEntry)
+{
+    const QString folder = option4 ? GetFolderPath(firstEntry) : text2;
+    return CollapseBackslashes(folder + QStringLiteral("/output.swf"));
+}
+
+QString OneToOneBaseName(const QString& entryPath)
+{
+    return GetFileName(RemoveExtension(entryPath));
+}
+
+QString OneToOneOutputPath(const QString& text2, bool option4, const QString& entryPath, const QString& baseName)
+{
+    const QString folder = option4 ? GetFolderPath(entryPath) : text2;
+    return CollapseBackslashes(folder + QLatin1Char('/') + baseName + QStringLiteral(".swf"));
+}
+
+ConverterCommand ManyToOneCommand(const QString& toolPath, const QString& delayText, const InputList& inputs,
+                                  const QString& outputPath, const QLocale& locale)
+{
+    const QString rate = RateText(ReadDelay(delayText), locale);
+    ConverterCommand command;
+    command.program = toolPath;
+    command.arguments = QStringList{QStringLiteral("-r"), rate, QStringLiteral("-o"), outputPath, QStringLiteral("--")};
+    command.arguments += inputs.paths;
+    command.text = QLatin1Char('"') + toolPath + QStringLiteral("\" -r ") + rate + QLatin1Char(' ') + inputs.text
+        + QStringLiteral(" -o \"") + outputPath + QLatin1Char('"');
+    return command;
+}
+
+ConverterCommand OneToOneCommand(const QString& toolPath, const QString& entryPath, const QString& outputPath)
+{
+    ConverterCommand command;
+    command.program = toolPath;
+    command.arguments = QStringList{QStringLiteral("-o"), outputPath, QStringLiteral("--"), entryPath};
+    command.text = QLatin1Char('"') + toolPath + QStringLiteral("\" \"") + entryPath + QStringLiteral("\" -o \"")
+        + outputPath + QLatin1Char('"');
+    return command;
+}
+
+} // namespace velmora

@@ -1,0 +1,70 @@
+#pragma once
+// The converter's command: the delay and rate texts, the output paths and the command itself,
+// both as the program and argument vector that is started (no shell) and as the one-line text
+// the window documents. Plain text functions; nothing here touches the file system.
+
+#include "Failure.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+namespace velmora {
+
+// The delay as Text1's text reads by the converter's own rule (not the locale's):
+// blanks, tabs and line feeds skipped anywhere; sign, digits, ".", digits, exponent (E/e, sign, digits);
+// stops at the first other character; a leading &H / &O reads a hex / octal whole number; no number -> 0.
+// A number beyond the range of a double reads as an infinity of its sign, one too small for it as 0.
+double ReadDelay(const QString& text);
+
+// The rate 1 / delay as text: at most 15 significant digits, trailing zeros dropped, no separator for a
+// whole number, no group separators, the locale's decimal separator. Throws divisionByZero() (platform/Failure.h) for 0.
+// Rates of 1E+15 and more or under 0.0001 are written with an exponent ("1E+20", "1E-20"), digits are
+// always ASCII. Throws overflow() when the rate is not a finite number (a delay so small that 1 / delay
+// overflows, or an infinite delay).
+QString RateText(double delay, const QLocale& locale = QLocale());
+
+// The failure of a rate that no double can hold (error number 6, as the other numbers in Failure.h).
+Failure overflow();
+
+// programFolder + "/png2swf"
+QString ToolPath(const QString& programFolder);
+
+// The quoted inputs of a many-to-one run, gathered entry by entry: text is "\"path\" " per entry (the
+// rendering), paths the same entries for the argument vector.
+struct InputList {
+    QString text;
+    QStringList paths;
+    void append(const QString& entryPath);
+};
+
+// CollapseBackslashes(text2 + "/output.swf"), or with option4 CollapseBackslashes(GetFolderPath(firstEntry) + "/output.swf").
+QString ManyToOneOutputPath(const QString& text2, bool option4, const QString& firstEntry);
+
+// GetFileName(RemoveExtension(entry))
+QString OneToOneBaseName(const QString& entryPath);
+
+// CollapseBackslashes(text2 + "/" + base + ".swf"), or with option4 CollapseBackslashes(GetFolderPath(entry) + "/" + base + ".swf").
+QString OneToOneOutputPath(const QString& text2, bool option4, const QString& entryPath, const QString& baseName);
+
+// The converter command: the program and argument vector that is started (no shell), and the text
+// rendering of the same command exactly as the window documents it.
+//
+// In the vector the output comes before the inputs and the inputs follow a "--": png2swf takes
+// every argument after "--" as an input, so a file whose name begins with "-" (such as "-o.png" or
+// "-rx.png") reaches it as an input and never as an option. Each path is one argument, unchanged.
+struct ConverterCommand {
+    QString program;
+    QStringList arguments;
+    QString text;
+};
+
+// text: "\"" + tool + "\" -r " + rate + " " + inputs.text + " -o \"" + output + "\""  (note the two spaces before -o)
+// arguments: {"-r", rate, "-o", output, "--", inputs...}. Throws divisionByZero() when the delay reads as 0.
+ConverterCommand ManyToOneCommand(const QString& toolPath, const QString& delayText, const InputList& inputs,
+                                  const QString& outputPath, const QLocale& locale = QLocale());
+
+// text: "\"" + tool + "\" \"" + entry + "\" -o \"" + output + "\""; arguments: {"-o", output, "--", entry}.
+ConverterCommand OneToOneCommand(const QString& toolPath, const QString& entryPath, const QString& outputPath);
+
+} // namespace velmora
