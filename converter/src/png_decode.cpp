@@ -111,7 +111,8 @@ RgbaImage decode_png(const std::uint8_t* data, std::size_t size, std::uint32_t m
     }
     if (r.truncated) throw Failure("truncated PNG data");
     const std::string msg = r.message;
-    if (msg.find("CRC") != std::string::npos) throw Failure("damaged PNG data (checksum error)");
+    if (msg.find("CRC") != std::string::npos || msg.find("incorrect data check") != std::string::npos)
+        throw Failure("damaged PNG data (checksum error)");
     if (msg.find("out of memory") != std::string::npos || msg.find("Out of memory") != std::string::npos)
         throw Failure("not enough memory to decode the image");
     throw Failure("damaged PNG data (" + msg + ")");

@@ -35,6 +35,9 @@ std::vector<std::uint8_t> png_bytes(const PngSpec& spec);
 // What a player should show: 8-bit straight RGBA per pixel, from the samples alone.
 std::vector<std::uint8_t> expected_rgba(const PngSpec& spec);
 
+// Sorted names in a folder (without . and ..).
+std::vector<std::string> list_dir(const std::string& path);
+
 // A fresh folder under the system's temporary folder, removed with its contents.
 class ScratchDir {
 public:
@@ -45,7 +48,7 @@ public:
     const std::string& path() const { return path_; }
     std::string operator/(const std::string& name) const { return path_ + "/" + name; }
     // Names of the entries in the folder (without . and ..).
-    std::vector<std::string> entries() const;
+    std::vector<std::string> entries() const { return list_dir(path_); }
 
 private:
     std::string path_;

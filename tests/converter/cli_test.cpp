@@ -1,0 +1,232 @@
+// png2swf as the window runs it: exit codes, one-line messages, and an output file that
+// appears complete or not at all.
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sys/stat.h>
+
+using namespace testing_png2swf;
+using B = std::vector<std::uint8_t>;
+
+namespace {
+
+PngSpec solid(std::uint32_t w, std::uint32_t h, int colour_type = 2) {
+    PngSpec s;
+    s.width = w;
+    s.height = h;
+    s.colour_type = colour_type;
+    for (std::uint32_t i = 0; i < w * h; ++i)
+        for (int c = 0; c < channels(colour_type); ++c) s.samples.push_back(static_cast<std::uint16_t>((i * 7 + c * 50) & 0xFF));
+    if (colour_type == 3) {
+        for (int i = 0; i < 256 * 3; ++i) s.palette.push_back(static_cast<std::uint8_t>(i));
+    }
+    return s;
+}
+
+int line_count(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+const SwfTag* nth_tag(const SwfMovie& m, int code, int n) {
+    for (const SwfTag& t : m.tags)
+        if (t.code == code && n-- == 0) return &t;
+    return nullptr;
+}
+
+}  // namespace
+
+// Each bad input: exit status, exactly one line on stderr naming the file and the reason,
+// no output file, an existing output left as it was and no temporary file left behind.
+TEST(CommandLineTool, BadInputs) {
+    ScratchDir dir;
+    const B good = png_bytes(solid(20, 10));
+    write_file(dir / "good.png", good);
+    write_file(dir / "text.png", B{'h', 'e', 'l', 'l', 'o', '\n'});
+    write_file(dir / "empty.png", {});
+    write_file(dir / "truncated.png", B(good.begin(), good.begin() + static_cast<long>(good.size() / 2)));
+    B bad_crc = good;
+    bad_crc[good.size() - 20] ^= 0x55;  // inside the IDAT data
+    write_file(dir / "badcrc.png", bad_crc);
+    write_file(dir / "unreadable.png", good);
+    chmod((dir / "unreadable.png").c_str(), 0);
+    mkdir((dir / "folder.png").c_str(), 0755);
+    write_png(dir / "wide.png", solid(70000, 1, 0));
+    const std::string out_dir = dir / "out";
+    mkdir(out_dir.c_str(), 0777);
+    chmod(out_dir.c_str(), 0777);
+    const std::string ro_dir = dir / "readonly";
+    mkdir(ro_dir.c_str(), 0755);
+
+    struct Case {
+        std::vector<std::string> args;  // output added unless the case names one
+        int exit_code;
+        std::string line;  // the whole message
+        std::string output = "";
+    } cases[] = {
+        {{dir / "good.png", dir / "text.png"}, 1, dir / "text.png: not a PNG file"},
+        {{dir / "empty.png"}, 1, dir / "empty.png: not a PNG file (the file is empty)"},
+        {{dir / "good.png", dir / "truncated.png"}, 1, dir / "truncated.png: truncated PNG data"},
+        {{dir / "good.png", dir / "badcrc.png"}, 1, dir / "badcrc.png: damaged PNG data (checksum error)"},
+        {{dir / "missing.png"}, 1, dir / "missing.png: cannot read: no such file"},
+        {{dir / "unreadable.png"}, 1, dir / "unreadable.png: cannot read: permission denied"},
+        {{dir / "folder.png"}, 1, dir / "folder.png: is a folder, not a PNG file"},
+        {{dir / "wide.png"}, 1, dir / "wide.png: image too large: 70000 x 1 (the limit is 65535 pixels a side)"},
+        {{dir / "good.png"}, 1, dir / "nope/out.swf: cannot write: no such folder", dir / "nope/out.swf"},
+        {{dir / "good.png"}, 1, ro_dir + "/out.swf: cannot write: permission denied", ro_dir + "/out.swf"},
+        {{"-r", "0", dir / "good.png"}, 2, "-r 0: the rate must be more than 0"},
+        {{"-r", "-1", dir / "good.png"}, 2, "-r -1: the rate must be more than 0"},
+        {{"-r", "abc", dir / "good.png"}, 2, "-r abc: the rate is not a number (images per second, e.g. 2 or 0.5)"},
+        {{dir / "good.png", "-q"}, 2, "-q: unknown option (see png2swf --help)"},
+    };
+    const B previous = {'o', 'l', 'd'};
+    for (Case& c : cases) {
+        const std::string output = c.output.empty() ? out_dir + "/out.swf" : c.output;
+        const std::string folder = output.substr(0, output.rfind('/'));
+        const bool folder_exists = exists(folder);
+        if (folder_exists) {
+            chmod(folder.c_str(), 0777);
+            write_file(output, previous);
+            chmod(output.c_str(), 0666);
+            if (folder == ro_dir) chmod(folder.c_str(), 0555);
+        }
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", output});
+        const RunResult r = run_png2swf(args, /*as_nobody=*/true);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.line;
+        EXPECT_EQ(r.err, "png2swf: " + c.line + "\n");
+        EXPECT_EQ(line_count(r.err), 1);
+        if (folder_exists) {
+            EXPECT_EQ(read_file(output), previous) << c.line;
+            // Nothing else appeared next to the output: no temporary file, no partial movie.
+            EXPECT_EQ(list_dir(folder), std::vector<std::string>{"out.swf"}) << c.line;
+        } else {
+            EXPECT_FALSE(exists(output));
+        }
+    }
+}
+
+TEST(CommandLineTool, ReplacesAnExistingOutputKeepingItsPermissions) {
+    ScratchDir dir;
+    write_png(dir / "a.png", solid(8, 8));
+    write_file(dir / "out.swf", B{'o', 'l', 'd'});
+    chmod((dir / "out.swf").c_str(), 0640);
+    const RunResult r = run_png2swf({dir / "a.png", "-o", dir / "out.swf"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(parse_swf(read_file(dir / "out.swf")).frame_count, 1);
+    struct stat st;
+    ASSERT_EQ(stat((dir / "out.swf").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "out.swf"}));
+}
+
+TEST(CommandLineTool, HelpAndVersion) {
+    for (const char* opt : {"-h", "--help"}) {
+        const RunResult r = run_png2swf({opt});
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_NE(r.out.find("Usage: png2swf [-r RATE]"), std::string::npos);
+    }
+    const RunResult v = run_png2swf({"--version"});
+    EXPECT_EQ(v.exit_code, 0);
+    EXPECT_EQ(v.out.rfind("png2swf ", 0), 0u);
+}
+
+// Several images of different sizes, one of them twice, at a rate needing held frames.
+TEST(CommandLineTool, ManyToOneMovie) {
+    ScratchDir dir;
+    write_png(dir / "a.png", solid(10, 6));
+    write_png(dir / "b.png", solid(4, 2));
+    PngSpec clear = solid(3, 5, 6);
+    clear.samples[3] = 0;
+    write_png(dir / "c.png", clear);
+    // The window's many-to-one form: rate first, inputs, then the output.
+    const RunResult r = run_png2swf({"-r", "0,333333333333333", dir / "a.png", dir / "b.png", dir / "a.png",
+                                     dir / "c.png", "-o", dir / "out.swf"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const SwfMovie m = parse_swf(read_file(dir / "out.swf"));
+    EXPECT_EQ(m.stage_xmax, 10 * 20);
+    EXPECT_EQ(m.stage_ymax, 6 * 20);
+    EXPECT_EQ(m.rate_field, 0x0100);  // 1 fps, each image held for 3 frames
+    EXPECT_EQ(m.frame_count, 4 * 3);
+    EXPECT_EQ(m.show_frames(), m.frame_count);
+    EXPECT_EQ(m.tags[1].code, 9);  // background right after FileAttributes
+    // a.png is defined once and shown twice.
+    int bitmaps = 0, shapes = 0;
+    for (const SwfTag& t : m.tags) {
+        bitmaps += t.code == 20 || t.code == 36;
+        shapes += t.code == 2;
+    }
+    EXPECT_EQ(bitmaps, 3);
+    EXPECT_EQ(shapes, 3);
+    ASSERT_NE(nth_tag(m, 36, 0), nullptr);  // c.png has transparency
+    struct Want {
+        int flags, character, tx, ty;
+    } want[] = {{0x06, 2, 0, 0}, {0x07, 4, 3 * 20, 2 * 20}, {0x07, 2, 0, 0}, {0x07, 6, 3 * 20, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const SwfTag* t = nth_tag(m, 26, i);
+        ASSERT_NE(t, nullptr);
+        const Placement p = parse_place_object2(*t);
+        EXPECT_EQ(p.flags, want[i].flags) << i;
+        EXPECT_EQ(p.depth, 1);
+        EXPECT_EQ(p.character, want[i].character) << i;
+        EXPECT_EQ(p.tx, want[i].tx) << i;
+        EXPECT_EQ(p.ty, want[i].ty) << i;
+    }
+    // Every placement is followed by its 3 ShowFrames; definitions come before use.
+    int shown_since_place = -1;
+    for (const SwfTag& t : m.tags) {
+        if (t.code == 26) {
+            EXPECT_TRUE(shown_since_place == -1 || shown_since_place == 3);
+            shown_since_place = 0;
+        }
+        if (t.code == 1) ++shown_since_place;
+    }
+    EXPECT_EQ(shown_since_place, 3);
+}
+
+TEST(CommandLineTool, Warnings) {
+    ScratchDir dir;
+    write_png(dir / "a.png", solid(2, 2));
+    write_png(dir / "big.png", solid(8200, 1, 0));
+    const RunResult fast = run_png2swf({"-r", "200", dir / "a.png", "-o", dir / "fast.swf"});
+    EXPECT_EQ(fast.exit_code, 0);
+    EXPECT_EQ(fast.err, "png2swf: warning: the rate is lowered to 127.99 images per second, the most players show\n");
+    EXPECT_EQ(parse_swf(read_file(dir / "fast.swf")).rate_field, 0x7FFF);
+    const RunResult big = run_png2swf({dir / "big.png", "-o", dir / "big.swf"});
+    EXPECT_EQ(big.exit_code, 0);
+    EXPECT_EQ(big.err, "png2swf: " + (dir / "big.png") +
+                           ": warning: 8200 x 1 pixels is more than older players show (8191 pixels a side and "
+                           "16,777,215 pixels in all)\n");
+    EXPECT_TRUE(exists(dir / "big.swf"));
+}
+
+// --embed-png copies PNG files into DefineBitsJPEG2 unchanged, except RGB ones.
+TEST(CommandLineTool, EmbedPng) {
+    ScratchDir dir;
+    const B palette = png_bytes(solid(6, 4, 3));
+    const B rgba = png_bytes(solid(6, 4, 6));
+    write_file(dir / "p.png", palette);
+    write_file(dir / "a.png", rgba);
+    write_png(dir / "rgb.png", solid(6, 4, 2));
+    const RunResult r = run_png2swf({"--embed-png", dir / "p.png", dir / "a.png", dir / "rgb.png", "-o", dir / "e.swf"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const SwfMovie m = parse_swf(read_file(dir / "e.swf"));
+    const SwfTag* first = nth_tag(m, 21, 0);
+    const SwfTag* second = nth_tag(m, 21, 1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(nth_tag(m, 21, 2), nullptr);
+    EXPECT_EQ(B(first->body.begin() + 2, first->body.end()), palette);
+    EXPECT_EQ(first->body[0], 1);  // character id 1
+    EXPECT_EQ(B(second->body.begin() + 2, second->body.end()), rgba);
+    ASSERT_NE(nth_tag(m, 20, 0), nullptr);  // the RGB image became a lossless bitmap
+    EXPECT_EQ(parse_bitmap(*nth_tag(m, 20, 0)).width, 6);
+
+    // Damage is still found, without decoding.
+    B bad = palette;
+    bad[bad.size() - 20] ^= 1;
+    write_file(dir / "bad.png", bad);
+    const RunResult f = run_png2swf({"--embed-png", dir / "p.png", dir / "bad.png", "-o", dir / "f.swf"});
+    EXPECT_EQ(f.exit_code, 1);
+    EXPECT_EQ(f.err, "png2swf: " + (dir / "bad.png") + ": damaged PNG data (checksum error)\n");
+    EXPECT_FALSE(exists(dir / "f.swf"));
+}
