@@ -4,8 +4,6 @@
 
 namespace velmora {
 
-void Form1::PushButton2_Click() {}
-void Form1::PushButton4_Click() {}
 void Form1::PushButton5_Click() {}
 void Form1::PushButton7_Click() {}
 void Form1::SaveSampleSnapshot() {}
