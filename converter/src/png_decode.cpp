@@ -110,7 +110,9 @@ RgbaImage decode_png(const std::uint8_t* data, std::size_t size, std::uint32_t m
         case Outcome::kFailed: break;
     }
     if (r.truncated) throw Failure("truncated PNG data");
-    const std::string msg = r.message;
+    std::string msg = r.message;
+    if (msg.size() > 1 && msg[0] >= 'A' && msg[0] <= 'Z' && msg[1] >= 'a' && msg[1] <= 'z')
+        msg[0] = static_cast<char>(msg[0] - 'A' + 'a');
     if (msg.find("CRC") != std::string::npos || msg.find("incorrect data check") != std::string::npos)
         throw Failure("damaged PNG data (checksum error)");
     if (msg.find("out of memory") != std::string::npos || msg.find("Out of memory") != std::string::npos)

@@ -1,0 +1,13 @@
+// The PNG reading path exercised by the fuzz target and replayed by a normal test.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace png2swf {
+
+// Runs arbitrary bytes through the header check, the chunk walk, the decoder and the
+// bitmap encoder. Failures for bad data are expected; crashes and hangs are bugs.
+void fuzz_png_input(const std::uint8_t* data, std::size_t size);
+
+}  // namespace png2swf
