@@ -14,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMimeData;
+class QModelIndex;
 class QPushButton;
 class QRadioButton;
 
@@ -119,6 +120,9 @@ public:
 
     // First-run set-up of the sample list.
     void SaveSampleSnapshot();
+    // "Load Sample/Example Files": appends the recorded samples that still exist and
+    // offers to open the Samples folder.
+    void LoadSampleFiles();
 
     // Row reordering state: the row holding the dragged text (-1 for none) and
     // whether a mouse button is held on the list.
@@ -134,6 +138,9 @@ private:
     void connectHandlers();
     // Hover: the hand over push buttons, the arrow elsewhere, never over the hourglass.
     void showHoverPointer(MousePointer pointer);
+    // Keeps DragItem on its row while rows are removed; a removed row becomes none.
+    void dragRowsRemoved(const QModelIndex& parent, int first, int last);
+    void dragRowsReset();
 
     Platform& platform_;
     SettingsStore& settings_;

@@ -56,7 +56,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         case QEvent::DragEnter:
         case QEvent::DragMove: {
             auto* drag = static_cast<QDragMoveEvent*>(event);
-            Qt::DropAction effect = drag->proposedAction();
+            // The list only reads the dropped paths, so it takes them as a copy whenever
+            // the source allows: a source told "moved" may delete its files.
+            Qt::DropAction effect = drag->possibleActions() & Qt::CopyAction ? Qt::CopyAction
+                                                                              : drag->proposedAction();
             ListView1_OLEDragOver(drag->mimeData(), effect);
             if (effect == Qt::IgnoreAction) {
                 drag->ignore();
@@ -68,7 +71,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
         }
         case QEvent::Drop: {
             auto* drop = static_cast<QDropEvent*>(event);
-            drop->acceptProposedAction();
+            drop->setDropAction(drop->possibleActions() & Qt::CopyAction ? Qt::CopyAction
+                                                                         : drop->proposedAction());
+            drop->accept();
             ListView1_OLEDragDrop(drop->mimeData());
             return true;
         }

@@ -1,0 +1,62 @@
+// Files and folders dropped on the list from the desktop: a file is appended as given,
+// a folder is walked and every file below it appended.
+
+#include "Form1.h"
+
+#include "FileListView.h"
+#include "FileQueries.h"
+#include "FolderFiles.h"
+#include "Paths.h"
+
+#include <QMimeData>
+#include <QUrl>
+
+namespace velmora {
+
+namespace {
+
+// The local paths among the dropped addresses, in the order the source gives them.
+QStringList droppedPaths(const QMimeData* data)
+{
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+} // namespace
+
+void Form1::ListView1_OLEDragOver(const QMimeData* dropped, Qt::DropAction& dropEffect)
+{
+    if (droppedPaths(dropped).isEmpty())
+        dropEffect = Qt::IgnoreAction;
+}
+
+void Form1::ListView1_OLEDragDrop(const QMimeData* dropped)
+{
+    // Taken in full before the first folder walk lets other events run.
+    const QStringList paths = droppedPaths(dropped);
+    for (const QString& path : paths) {
+        const int attributes = FileAttributes(path);
+        if (attributes == -1) {
+            // Its kind cannot be told: kept as a file when it is there at all.
+            if (FileExists(path))
+                ListView1->rows().append(path);
+            continue;
+        }
+        if ((attributes & attribute::Directory) == 0) {
+            ListView1->rows().append(path);
+            continue;
+        }
+        QString folder = path;
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        ListView1->rows().append(FilesInFolderTree(folder, QStringLiteral("*.*"), platform_));
+    }
+}
+
+} // namespace velmora

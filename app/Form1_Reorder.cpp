@@ -1,0 +1,94 @@
+// Reordering rows by dragging: a press on a row picks up its text, and while the button
+// is held the text exchanges places with each row the pointer reaches.
+
+#include "Form1.h"
+
+#include "CursorFile.h"
+#include "Failure.h"
+#include "FileListView.h"
+
+namespace velmora {
+
+namespace {
+
+// Scroll bands, in pixels below the top of the list's row area: a pointer above the
+// first band scrolls the row before the target into view, one at or below the second
+// the row after it.
+constexpr int ScrollUpBelow = 50;
+constexpr int ScrollDownFrom = 110;
+
+} // namespace
+
+void Form1::ListView1_ItemClick(int /*row*/)
+{
+    // The drag pointer is read anew on every click; without a readable picture the list
+    // keeps the default pointer.
+    QWidget* rowArea = ListView1->viewport();
+    try {
+        rowArea->setCursor(LoadCursorFile(programFolder_ + QStringLiteral("/drag.ico")));
+    } catch (const Failure&) {
+        rowArea->unsetCursor();
+    }
+    // Pressing and moving never drags rows out of the list: the view only accepts drops.
+    ListView1->setDragDropMode(QAbstractItemView::DropOnly);
+
+    FileListModel& rows = ListView1->rows();
+    connect(&rows, &FileListModel::rowsRemoved, this, &Form1::dragRowsRemoved, Qt::UniqueConnection);
+    connect(&rows, &FileListModel::modelReset, this, &Form1::dragRowsReset, Qt::UniqueConnection);
+    DragItem = ListView1->currentRow();
+}
+
+void Form1::ListView1_MouseDown(Qt::MouseButtons, Qt::KeyboardModifiers, int, int)
+{
+    IsDragging = true;
+}
+
+void Form1::ListView1_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)
+{
+    showHoverPointer(MousePointer::Default);
+    if (!IsDragging)
+        return;
+
+    FileListModel& rows = ListView1->rows();
+    const QModelIndex hit = ListView1->indexAt(QPoint(x, y));
+    const int target = hit.isValid() ? hit.row() : -1;
+    if (target < 0 || DragItem < 0 || DragItem >= rows.count())
+        return;
+    if (rows.text(DragItem) == rows.text(target))
+        return;
+
+    const QString dragged = rows.text(DragItem);
+    rows.setText(DragItem, rows.text(target));
+    rows.setText(target, dragged);
+    ListView1->selectRow(target);
+    DragItem = target;
+
+    // y is in the row area's own coordinates, so the bands move with the window.
+    if (y < ScrollUpBelow) {
+        if (target >= 1)
+            ListView1->scrollTo(rows.index(target - 1, 0), QAbstractItemView::EnsureVisible);
+    } else if (y >= ScrollDownFrom) {
+        if (target + 1 < rows.count())
+            ListView1->scrollTo(rows.index(target + 1, 0), QAbstractItemView::EnsureVisible);
+    }
+}
+
+void Form1::ListView1_MouseUp(Qt::MouseButtons, Qt::KeyboardModifiers, int, int)
+{
+    IsDragging = false;
+    ListView1->viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void Form1::dragRowsRemoved(const QModelIndex&, int first, int last)
+{
+    if (DragItem < first)
+        return;
+    DragItem = DragItem <= last ? -1 : DragItem - (last - first + 1);
+}
+
+void Form1::dragRowsReset()
+{
+    DragItem = -1;
+}
+
+} // namespace velmora
