@@ -1,0 +1,335 @@
+#include "RunAndWait.h"
+
+#include "ProgressBar.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace velmora {
+
+namespace {
+
+// The exit code that stands for "still running" while the child is polled.
+constexpr int StillActive = 259;
+// The waiting notice starts at this cycle; from there the value moves every
+// ValueCycles cycles by a tenth of one entry's share.
+constexpr qint64 WaitingNoticeCycle = 50;
+constexpr qint64 ValueCycles = 150;
+constexpr double StepDivisor = 10;
+// Without a pidfd the end of the child is looked for this often during a cycle.
+constexpr int FallbackSliceMs = 5;
+
+void pumpEvents()
+{
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+int startErrorNumber(int errorCode)
+{
+    switch (errorCode) {
+    case ENOENT:
+    case ENOTDIR:
+        return 53; // File not found
+    case EACCES:
+    case EPERM:
+        return 70; // Permission denied
+    case ENOMEM:
+    case EAGAIN:
+        return 7; // Out of memory
+    default:
+        return 5; // Invalid procedure call or argument
+    }
+}
+
+qint64 monotonicMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+void closeFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// One started child: its process id, a pidfd to wake on its end (when the kernel has
+// them) and the read end of its stderr pipe.
+class Child {
+public:
+    explicit Child(ChildRun& run)
+        : run_(run)
+    {
+    }
+    ~Child()
+    {
+        closeFd(errorPipe_);
+        closeFd(pidfd_);
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // 0 when the child runs, otherwise the errno of the failed start.
+    int start(const QString& program, const QStringList& arguments)
+    {
+        if (program.isEmpty())
+            return EINVAL;
+        std::vector<std::string> texts;
+        texts.push_back(QFile::encodeName(program).toStdString());
+        for (const QString& argument : arguments)
+            texts.push_back(QFile::encodeName(argument).toStdString());
+        std::vector<char*> argv;
+        for (std::string& text : texts)
+            argv.push_back(text.data());
+        argv.push_back(nullptr);
+
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return errno;
+        ::fcntl(fds[0], F_SETFL, ::fcntl(fds[0], F_GETFL) | O_NONBLOCK);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // stderr first: should the pipe sit on fd 0 or 1, the opens below replace it there.
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t noSignals;
+        sigemptyset(&noSignals);
+        posix_spawnattr_setsigmask(&attributes, &noSignals);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+
+        // The child starts with SIGPIPE ignored (an ignored signal stays ignored across
+        // exec): when this program ends during the wait, the pipe loses its reader, and
+        // a message the child writes then must not kill it.
+        struct sigaction ignore {};
+        struct sigaction previous {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        ::sigaction(SIGPIPE, &ignore, &previous);
+        const int result = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+        ::sigaction(SIGPIPE, &previous, nullptr);
+
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (result != 0) {
+            ::close(fds[0]);
+            return result;
+        }
+        errorPipe_ = fds[0];
+#ifdef SYS_pidfd_open
+        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+#endif
+        return 0;
+    }
+
+    // Reads the child's state without blocking: StillActive while it runs, otherwise its
+    // exit code. The child is reaped here. Should its status be lost (someone else
+    // reaped it), it counts as ended with the code left in exitCode, 0 at first.
+    void query(int& exitCode)
+    {
+        if (ended_)
+            return;
+        int status = 0;
+        pid_t reaped;
+        do {
+            reaped = ::waitpid(pid_, &status, WNOHANG);
+        } while (reaped < 0 && errno == EINTR);
+        if (reaped == 0) {
+            exitCode = StillActive;
+            return;
+        }
+        ended_ = true;
+        if (reaped == pid_ && WIFEXITED(status))
+            exitCode = WEXITSTATUS(status);
+        else if (reaped == pid_ && WIFSIGNALED(status))
+            exitCode = SignalExitBase + WTERMSIG(status);
+        else if (exitCode == StillActive)
+            exitCode = 0;
+    }
+
+    // Waits up to ms, reading the error output as it comes; returns as soon as the
+    // child has ended.
+    void sleep(int ms)
+    {
+        const qint64 deadline = monotonicMs() + ms;
+        for (;;) {
+            if (ended_ || hasEnded())
+                return;
+            const qint64 remaining = deadline - monotonicMs();
+            if (remaining <= 0)
+                return;
+            pollfd fds[2];
+            nfds_t n = 0;
+            int pidIndex = -1;
+            int pipeIndex = -1;
+            if (pidfd_ >= 0) {
+                pidIndex = int(n);
+                fds[n++] = {pidfd_, POLLIN, 0};
+            }
+            if (errorPipe_ >= 0) {
+                pipeIndex = int(n);
+                fds[n++] = {errorPipe_, POLLIN, 0};
+            }
+            const int timeout = pidfd_ >= 0 ? int(remaining) : int(std::min<qint64>(remaining, FallbackSliceMs));
+            const int ready = ::poll(fds, n, timeout);
+            if (ready < 0 && errno != EINTR)
+                return; // cannot wait here: the next cycle polls again
+            if (ready <= 0)
+                continue;
+            if (pipeIndex >= 0 && (fds[pipeIndex].revents & (POLLIN | POLLHUP | POLLERR)))
+                readErrorOutput();
+            if (pidIndex >= 0 && (fds[pidIndex].revents & (POLLIN | POLLHUP | POLLERR)))
+                return;
+        }
+    }
+
+    // Takes what is left in the pipe without waiting for anyone who still holds it
+    // open (a grandchild), then lets go of it.
+    void finish()
+    {
+        if (errorPipe_ >= 0)
+            readErrorOutput();
+        closeFd(errorPipe_);
+        closeFd(pidfd_);
+    }
+
+private:
+    // The child has ended but is not reaped yet. Asked without a pidfd only.
+    bool hasEnded() const
+    {
+        if (pidfd_ >= 0)
+            return false;
+        siginfo_t info{};
+        if (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            return errno == ECHILD;
+        return info.si_pid == pid_;
+    }
+
+    void readErrorOutput()
+    {
+        char buffer[4096];
+        for (;;) {
+            const ssize_t got = ::read(errorPipe_, buffer, sizeof buffer);
+            if (got > 0) {
+                const qsizetype room = ErrorOutputLimit - run_.errorOutput.size();
+                if (got > room)
+                    run_.errorOutputCut = true;
+                if (room > 0)
+                    run_.errorOutput.append(buffer, std::min<qsizetype>(room, got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got == 0 || errno != EAGAIN)
+                closeFd(errorPipe_);
+            return;
+        }
+    }
+
+    ChildRun& run_;
+    pid_t pid_ = -1;
+    int pidfd_ = -1;
+    int errorPipe_ = -1;
+    bool ended_ = false;
+};
+
+} // namespace
+
+int RunAndWait(const QString& program, const QStringList& arguments, int windowStyle,
+               ProgressBar* progressBar, const QString& startText, int startValue, int count,
+               ChildRun* run)
+{
+    // Every style runs the child without a window; the number is only normalised.
+    if (windowStyle < 0 || windowStyle > 6)
+        windowStyle = MinimizedNoFocusWindow;
+    Q_UNUSED(windowStyle);
+
+    ChildRun ownRun;
+    ChildRun& details = run ? *run : ownRun;
+    details.errorOutput.clear();
+    details.errorOutputCut = false;
+
+    Child child(details);
+    if (const int startError = child.start(program, arguments))
+        return startErrorNumber(startError) + ObjectErrorBase;
+
+    // Handlers run while we wait; should the bar go away meanwhile, updates stop.
+    QPointer<ProgressBar> bar(progressBar);
+    int exitCode = 0;
+    qint64 cycle = 0;
+    int cyclesDone = 0;
+    do {
+        child.query(exitCode);
+        pumpEvents();
+        child.sleep(std::max(0, details.pollIntervalMs));
+        if (bar) {
+            pumpEvents();
+            ++cycle;
+            if (cycle >= WaitingNoticeCycle) {
+                pumpEvents();
+                const qint64 waited = cycle - WaitingNoticeCycle;
+                if (bar) {
+                    bar->setText(startText + (startText.isEmpty() ? QString() : QStringLiteral(", "))
+                                 + QStringLiteral("Please wait.. ") + QString::number(waited));
+                }
+                if (bar && waited % ValueCycles == 0 && count != 0) {
+                    const double share = 100.0 / count;
+                    const double step = std::nearbyint(share / StepDivisor);
+                    const double cap = std::nearbyint(share + startValue - step);
+                    const double value = double(waited / ValueCycles) * step + startValue;
+                    bar->setValue(value < cap ? value : cap);
+                }
+                pumpEvents();
+            }
+            pumpEvents();
+        }
+        pumpEvents();
+        ++cyclesDone;
+        if (details.cycleDone)
+            details.cycleDone(cyclesDone);
+    } while (exitCode == StillActive);
+
+    child.finish();
+    if (bar)
+        bar->setText(startText.isEmpty() ? QStringLiteral("Progress Bar") : startText);
+    return exitCode;
+}
+
+QString FirstErrorLine(const QByteArray& errorOutput)
+{
+    QString text = QString::fromLocal8Bit(errorOutput);
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString& line : text.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    return QString();
+}
+
+} // namespace velmora

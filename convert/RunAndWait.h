@@ -1,0 +1,71 @@
+#pragma once
+// Starting one child program and waiting for it while the window stays responsive.
+//
+// RunAndWait starts the program from its argument vector (no shell, so no file name can
+// change what runs) with stdin and stdout on /dev/null and stderr captured, then polls
+// it in cycles of up to 100 ms, pumping the window's events between polls. While it
+// waits it keeps the progress bar informed: from cycle 50 on the bar's text gets a
+// "Please wait.. " count, and every 150 cycles the bar's value creeps towards the next
+// file's share. The child is never stopped or signalled: when the program ends during
+// a wait, the child runs on by itself.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace velmora {
+
+class ProgressBar;
+
+// Window styles. There are no child windows here: every style runs the child without
+// one; the number is only checked and kept.
+inline constexpr int HiddenWindow = 0;
+inline constexpr int MinimizedNoFocusWindow = 6;
+
+// Added to a start error's number to form the result of a child that could not start.
+inline constexpr int ObjectErrorBase = -2147221504;
+
+// The result of a child that was killed by a signal: 128 + the signal's number, as
+// shells report it (so never 0).
+inline constexpr int SignalExitBase = 128;
+
+// How much of the child's error output is kept; the rest is read and dropped.
+inline constexpr int ErrorOutputLimit = 4096;
+
+// What a caller may learn and tune beyond the result.
+struct ChildRun {
+    // Filled in: the first ErrorOutputLimit bytes the child wrote to its stderr, and
+    // whether it wrote more than that.
+    QByteArray errorOutput;
+    bool errorOutputCut = false;
+
+    // The longest wait of one polling cycle. A cycle ends early when the child ends.
+    int pollIntervalMs = 100;
+    // Called at the end of every cycle with the cycle's number (1, 2, ...), after the
+    // bar was updated.
+    std::function<void(int cycle)> cycleDone;
+};
+
+// Starts program with arguments and waits until it ends.
+//
+// windowStyle: 0 to 6; any other value means 6. progressBar: nullptr for no bar updates.
+// startText, startValue: the bar's text and whole value at the call; count: the number
+// of list entries (0 leaves the bar's value alone).
+//
+// Returns the child's exit code (SignalExitBase + the signal when a signal ended it),
+// or, when it cannot be started, the start error's number + ObjectErrorBase, without
+// touching the bar. Start errors: 53 "File not found" (ENOENT, ENOTDIR), 70 "Permission
+// denied" (EACCES, EPERM), 7 "Out of memory" (ENOMEM, EAGAIN), 5 "Invalid procedure call
+// or argument" for an empty program and anything else.
+int RunAndWait(const QString& program, const QStringList& arguments,
+               int windowStyle = MinimizedNoFocusWindow, ProgressBar* progressBar = nullptr,
+               const QString& startText = QString(), int startValue = 0, int count = 0,
+               ChildRun* run = nullptr);
+
+// The first non-empty line of a child's error output, without its line end and
+// surrounding blanks; "" when there is none.
+QString FirstErrorLine(const QByteArray& errorOutput);
+
+} // namespace velmora
