@@ -4,17 +4,20 @@
 #include "FolderWalk.h"
 #include "Paths.h"
 
+#include <QCoreApplication>
+
 namespace velmora {
 
-QStringList FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform)
+void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform,
+                       const std::function<void(const QStringList& paths)>& addFiles)
 {
     QStringList folders{folder + QLatin1Char('/')};
     GetSubDirectories2016(folders, true, platform);
 
-    QStringList paths;
     for (const QString& entry : std::as_const(folders)) {
         const QString dir = entry.chopped(1);
         const QStringList names = ListFilesInFolder(dir, pattern);
+        QStringList paths;
         for (const QString& name : names) {
             if (name.startsWith(QLatin1Char('~')))
                 continue;
@@ -27,8 +30,18 @@ QStringList FilesInFolderTree(const QString& folder, const QString& pattern, Pla
                 continue;
             paths.append(CollapseBackslashes(path));
         }
+        if (!paths.isEmpty()) {
+            addFiles(paths);
+            QCoreApplication::processEvents();
+        }
     }
-    return paths;
+}
+
+QStringList FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform)
+{
+    QStringList all;
+    FilesInFolderTree(folder, pattern, platform, [&](const QStringList& paths) { all += paths; });
+    return all;
 }
 
 } // namespace velmora

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace velmora {
 
 // Walks `folder` and every folder below it (GetSubDirectories2016, breadth first), then
@@ -14,6 +16,14 @@ namespace velmora {
 // that are no longer existing files, and files whose attribute bits are exactly
 // hidden + archive (34: a regular dot-file the user may write). Paths come back with
 // doubled "/" collapsed. `folder` is given without a trailing "/" ("/" for the root).
+//
+// `addFiles` receives the paths of one folder at a time, in order, for every folder that
+// has any; after each folder pending events are processed, so rows can appear and the
+// window stays responsive while a large tree is listed.
+void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform,
+                       const std::function<void(const QStringList& paths)>& addFiles);
+
+// The same, all paths at once.
 QStringList FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform);
 
 } // namespace velmora

@@ -279,6 +279,27 @@ private slots:
         QCOMPARE(platform.messageTexts(), QStringList{});
     }
 
+    void filesInFolderTreeHandsOverFolderByFolder()
+    {
+        // One batch per folder with files, in walk order; events flow between batches.
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        makeTree(root, {"T/a.png", "T/b.png", "T/empty/", "T/s1/c.png", "T/s2/d.png", "T/s2/e.png"});
+        testing::ScriptedPlatform platform;
+        QList<QStringList> batches;
+        bool timerRan = false;
+        QList<bool> timerRanBefore;
+        FilesInFolderTree(root + "T", "*.png", platform, [&](const QStringList& paths) {
+            timerRanBefore << timerRan;
+            if (batches.isEmpty())
+                QTimer::singleShot(0, [&] { timerRan = true; });
+            batches << relative(root, paths);
+        });
+        QCOMPARE(batches, QList<QStringList>({{"T/a.png", "T/b.png"}, {"T/s1/c.png"},
+                                              {"T/s2/d.png", "T/s2/e.png"}}));
+        QCOMPARE(timerRanBefore, QList<bool>({false, true, true}));
+    }
+
     void filesInFolderTreeKeepsOtherHiddenFiles()
     {
         if (runningAsRoot())
