@@ -4,6 +4,5 @@
 
 namespace velmora {
 
-void Form1::PushButton5_Click() {}
 
 } // namespace velmora

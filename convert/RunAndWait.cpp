@@ -42,20 +42,26 @@ void pumpEvents()
         QCoreApplication::processEvents();
 }
 
+// Start errors by their number.
+constexpr int FileNotFound = 53;
+constexpr int PermissionDenied = 70;
+constexpr int OutOfMemory = 7;
+constexpr int InvalidCall = 5;
+
 int startErrorNumber(int errorCode)
 {
     switch (errorCode) {
     case ENOENT:
     case ENOTDIR:
-        return 53; // File not found
+        return FileNotFound;
     case EACCES:
     case EPERM:
-        return 70; // Permission denied
+        return PermissionDenied;
     case ENOMEM:
     case EAGAIN:
-        return 7; // Out of memory
+        return OutOfMemory;
     default:
-        return 5; // Invalid procedure call or argument
+        return InvalidCall;
     }
 }
 
@@ -318,6 +324,17 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
     if (bar)
         bar->setText(startText.isEmpty() ? QStringLiteral("Progress Bar") : startText);
     return exitCode;
+}
+
+QString StartErrorDescription(int result)
+{
+    switch (qint64(result) - ObjectErrorBase) {
+    case FileNotFound: return QStringLiteral("File not found");
+    case PermissionDenied: return QStringLiteral("Permission denied");
+    case OutOfMemory: return QStringLiteral("Out of memory");
+    case InvalidCall: return QStringLiteral("Invalid procedure call or argument");
+    default: return QString();
+    }
 }
 
 QString FirstErrorLine(const QByteArray& errorOutput)

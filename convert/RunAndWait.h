@@ -64,6 +64,10 @@ int RunAndWait(const QString& program, const QStringList& arguments,
                const QString& startText = QString(), int startValue = 0, int count = 0,
                ChildRun* run = nullptr);
 
+// For a result that says the child could not be started, the start error's description
+// ("File not found", ...); "" for any other result.
+QString StartErrorDescription(int result);
+
 // The first non-empty line of a child's error output, without its line end and
 // surrounding blanks; "" when there is none.
 QString FirstErrorLine(const QByteArray& errorOutput);
