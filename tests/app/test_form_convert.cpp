@@ -1,0 +1,444 @@
+// "Start Converting" end to end, with the real converter in the window's program folder
+// and ffmpeg as an independent reader of the movies it writes.
+
+#include "ErrorTrap.h"
+#include "FormFixture.h"
+#include "Paths.h"
+#include "ProgressBar.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+
+using namespace velmora;
+using velmora::testing::FormFixture;
+
+namespace {
+
+const QString Label = QStringLiteral("in Velmora2021/08/31.Form1.PushButton5_Click ");
+
+// A small image that differs from its neighbours in every pixel.
+QImage picture(int seed)
+{
+    QImage image(12, 8, QImage::Format_RGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgb((seed * 70 + x * 20) % 256, (seed * 40 + y * 30) % 256, (seed * 90 + 17) % 256));
+    return image;
+}
+
+// The distinct pictures of a movie in order, as ffmpeg decodes it (a picture held for
+// several frames counts once).
+QList<QImage> moviePictures(const QString& movie)
+{
+    QTemporaryDir frames;
+    const int code = QProcess::execute(QStringLiteral("ffmpeg"),
+                                       {"-nostdin", "-v", "error", "-i", movie, "-f", "image2",
+                                        frames.filePath("frame%03d.png")});
+    if (code != 0)
+        return {};
+    QList<QImage> pictures;
+    for (int i = 1;; ++i) {
+        QImage frame(frames.filePath(QStringLiteral("frame%1.png").arg(i, 3, 10, QLatin1Char('0'))));
+        if (frame.isNull())
+            break;
+        frame = frame.convertToFormat(QImage::Format_RGB32);
+        if (pictures.isEmpty() || pictures.last() != frame)
+            pictures << frame;
+    }
+    return pictures;
+}
+
+// What the window showed while a run went on, sampled at every turn of the event loop.
+struct Watch {
+    struct Seen {
+        QString text;
+        int value;
+        MousePointer pointer;
+        bool operator==(const Seen& other) const
+        {
+            return text == other.text && value == other.value && pointer == other.pointer;
+        }
+    };
+    QList<Seen> seen;
+    QTimer timer;
+    explicit Watch(Form1& form)
+    {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [this, &form] {
+            const Seen now{form.ProgressBar1->text(), form.ProgressBar1->value(), form.mousePointer()};
+            if (seen.isEmpty() || !(seen.last() == now))
+                seen << now;
+        });
+        timer.start();
+    }
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const Seen& s : seen)
+            if (list.isEmpty() || list.last() != s.text)
+                list << s.text;
+        return list;
+    }
+    bool showed(const QString& text, int value, MousePointer pointer = MousePointer::Hourglass) const
+    {
+        return seen.contains(Seen{text, value, pointer});
+    }
+};
+
+struct ConvertFixture : FormFixture {
+    QString pictures = temp.filePath(QStringLiteral("pictures"));
+    QString output = temp.filePath(QStringLiteral("out"));
+
+    // The converter in the program folder: the real one, or none; a slow one runs the real
+    // one after a pause, long enough to act while it runs.
+    enum class Converter { Real, Missing, Slow };
+
+    Form1& start(Converter converter = Converter::Real)
+    {
+        QDir().mkpath(pictures);
+        QDir().mkpath(output);
+        const QString tool = programPath(QStringLiteral("png2swf"));
+        if (converter == Converter::Real)
+            QFile::link(QStringLiteral(PNG2SWF_PATH), tool);
+        if (converter == Converter::Slow) {
+            QFile script(tool);
+            script.open(QIODevice::WriteOnly);
+            script.write("#!/bin/sh\nsleep 0.4\nexec '" PNG2SWF_PATH "' \"$@\"\n");
+            script.close();
+            script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        Form1& window = load();
+        window.Text1->setText(QStringLiteral("0.5"));
+        window.Text2->setText(output);
+        window.show();
+        return window;
+    }
+    // Writes pictures under the given names and lists them; each is seeded with its row
+    // number counted from 1.
+    QStringList add(const QStringList& names, const QString& folder = QString())
+    {
+        const QString where = folder.isEmpty() ? pictures : folder;
+        QDir().mkpath(where);
+        QStringList paths;
+        for (const QString& name : names) {
+            const QString path = where + QLatin1Char('/') + name;
+            picture(form->ListView1->rows().count() + int(paths.size()) + 1).save(path, "PNG");
+            paths << path;
+        }
+        form->ListView1->rows().append(paths);
+        return paths;
+    }
+    void mode(QRadioButton* convert, QRadioButton* location)
+    {
+        convert->setChecked(true);
+        location->setChecked(true);
+    }
+    void click() { QTest::mouseClick(form->PushButton5, Qt::LeftButton); }
+
+    void verifyIdle()
+    {
+        QCOMPARE(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+        QCOMPARE(form->ProgressBar1->preciseValue(), 0.0);
+        QCOMPARE(form->mousePointer(), MousePointer::Default);
+    }
+    void verifyResultMessage(const QString& text)
+    {
+        QCOMPARE(platform.messageTexts(), QStringList{text});
+        QCOMPARE(platform.messages.first().title, form->applicationTitle());
+        QCOMPARE(platform.messages.first().buttons, MessageButtons::Ok);
+        QCOMPARE(platform.messages.first().icon, MessageIcon::None);
+    }
+};
+
+} // namespace
+
+class TestFormConvert : public QObject {
+    Q_OBJECT
+private slots:
+    void manyToOneMakesOneMovie_data()
+    {
+        QTest::addColumn<QString>("folderEnd");
+        QTest::newRow("folder") << QString();
+        QTest::newRow("folder with a trailing /") << QStringLiteral("/");
+    }
+    void manyToOneMakesOneMovie()
+    {
+        QFETCH(QString, folderEnd);
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option1, form.Option3);
+        form.Text2->setText(fixture.output + folderEnd);
+        const QStringList inputs = fixture.add({"a.png", "b.png", "c.png"});
+        Watch watch(form);
+        fixture.click();
+
+        const QString movie = fixture.output + QStringLiteral("/output.swf");
+        fixture.verifyResultMessage(QStringLiteral("Done.\r\rSWF file created: ") + movie);
+        const QList<QImage> pictures = moviePictures(movie);
+        QCOMPARE(pictures.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(pictures[i], picture(i + 1));
+        // The bar names each entry as it is gathered, then the last one during the run.
+        QVERIFY(watch.showed("Processing: c.png", 100));
+        QCOMPARE(watch.texts().filter("Processing:").last(), QStringLiteral("Processing: c.png"));
+        fixture.verifyIdle();
+
+        // The run is over: the button works again.
+        fixture.click();
+        QCOMPARE(fixture.platform.messages.size(), 2);
+    }
+
+    void manyToOneBesideTheFirstEntry()
+    {
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option1, form.Option4);
+        form.Text2->setText(fixture.temp.filePath("no such folder"));
+        fixture.add({"one.png"}, fixture.temp.filePath("first"));
+        fixture.add({"two.png"}, fixture.temp.filePath("second"));
+        fixture.click();
+        const QString movie = fixture.temp.filePath("first/output.swf");
+        fixture.verifyResultMessage(QStringLiteral("Done.\r\rSWF file created: ") + movie);
+        QCOMPARE(moviePictures(movie), QList<QImage>({picture(1), picture(2)}));
+        QVERIFY(!QFile::exists(fixture.temp.filePath("second/output.swf")));
+    }
+
+    // One movie per entry, whatever the file names hold.
+    void oneToOneMakesAMoviePerEntry_data()
+    {
+        QTest::addColumn<bool>("besideTheInputs");
+        QTest::newRow("Option3: in Text2's folder") << false;
+        QTest::newRow("Option4: beside each input") << true;
+    }
+    void oneToOneMakesAMoviePerEntry()
+    {
+        QFETCH(bool, besideTheInputs);
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option2, besideTheInputs ? form.Option4 : form.Option3);
+        if (besideTheInputs)
+            form.Text2->setText(QStringLiteral("not a folder"));
+        else
+            form.Text2->setText(fixture.output + QStringLiteral("/"));
+        const QStringList names = {"plain.png", "with space.png", "quote\"d.png", "$HOME.png",
+                                   QString::fromUtf8("Ærø ünï 日本.png"), "-o.png", "Photo.Final.png"};
+        const QStringList inputs = fixture.add(names);
+        Watch watch(form);
+        fixture.click();
+
+        const QString folder = besideTheInputs ? fixture.pictures + QStringLiteral("/") : form.Text2->text();
+        fixture.verifyResultMessage(QStringLiteral("Done.\r\rOutput SWF files are located in ") + folder);
+        for (int i = 0; i < names.size(); ++i) {
+            const QString movie = (besideTheInputs ? fixture.pictures : fixture.output) + QLatin1Char('/')
+                                  + RemoveExtension(names[i]) + QStringLiteral(".swf");
+            const QList<QImage> pictures = moviePictures(movie);
+            QVERIFY2(pictures.size() == 1, qPrintable(movie));
+            QCOMPARE(pictures.first(), picture(i + 1));
+        }
+        // Each entry is shown with its share of the list while it is converted.
+        QVERIFY(watch.showed("Processing: plain.png", 14));
+        QVERIFY(watch.showed(QString::fromUtf8("Processing: Ærø ünï 日本.png"), 71));
+        QVERIFY(watch.showed("Processing: Photo.Final.png", 100));
+        fixture.verifyIdle();
+    }
+
+    void nothingToDo_data()
+    {
+        QTest::addColumn<bool>("emptyList");
+        QTest::addColumn<bool>("manyToOne");
+        QTest::addColumn<QString>("message");
+        const QString none = QStringLiteral("No files added.");
+        const QString folder = QStringLiteral("Folder does not exist. Please select another folder.");
+        QTest::newRow("empty list, many to one") << true << true << none;
+        QTest::newRow("empty list, one to one") << true << false << none;
+        QTest::newRow("missing folder, many to one") << false << true << folder;
+        QTest::newRow("missing folder, one to one") << false << false << folder;
+    }
+    void nothingToDo()
+    {
+        QFETCH(bool, emptyList);
+        QFETCH(bool, manyToOne);
+        QFETCH(QString, message);
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(manyToOne ? form.Option1 : form.Option2, form.Option3);
+        if (!emptyList) {
+            fixture.add({"a.png"});
+            form.Text2->setText(fixture.temp.filePath("missing"));
+        }
+        QStringList barTexts;
+        fixture.platform.onMessage = [&](const velmora::testing::ShownMessage&) {
+            barTexts << form.ProgressBar1->text();
+            QCOMPARE(form.ProgressBar1->preciseValue(), 0.0);
+        };
+        fixture.click();
+        fixture.verifyResultMessage(message);
+        QCOMPARE(barTexts, QStringList{"Progress Bar"});
+        fixture.verifyIdle();
+        QCOMPARE(QDir(fixture.output).entryList(QDir::Files), QStringList());
+        fixture.click();
+        QCOMPARE(fixture.platform.messageTexts(), QStringList({message, message}));
+    }
+
+    // A delay that reads as 0 leaves no rate: the failure is reported at line 142, and
+    // the run ends as failed.
+    void delayZero_data()
+    {
+        QTest::addColumn<QString>("delay");
+        QTest::newRow("0") << QStringLiteral("0");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("not a number") << QStringLiteral("abc");
+    }
+    void delayZero()
+    {
+        QFETCH(QString, delay);
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option1, form.Option3);
+        form.Text1->setText(delay);
+        fixture.add({"a.png"});
+        fixture.click();
+        QCOMPARE(fixture.platform.messageTexts(),
+                 QStringList({errorReportText("Division by zero", Label, 142), "Conversion failed."}));
+        QCOMPARE(fixture.platform.messages.first().title, QLatin1String(ErrorReportTitle));
+        QVERIFY(!QFile::exists(fixture.output + "/output.swf"));
+        fixture.verifyIdle();
+    }
+
+    // A file that is not a PNG: the failure names it and gives the converter's reason; a
+    // movie left from an earlier run does not make the failure a success.
+    void aFileThatIsNotAPng_data()
+    {
+        QTest::addColumn<bool>("manyToOne");
+        QTest::newRow("many to one") << true;
+        QTest::newRow("one to one") << false;
+    }
+    void aFileThatIsNotAPng()
+    {
+        QFETCH(bool, manyToOne);
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(manyToOne ? form.Option1 : form.Option2, form.Option3);
+        fixture.add({"a.png"});
+        const QString bogus = fixture.pictures + QStringLiteral("/bogus.png");
+        QFile file(bogus);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("this is text\n");
+        file.close();
+        form.ListView1->rows().append(bogus);
+        fixture.add({"c.png"});
+        const QString stale = fixture.output + (manyToOne ? "/output.swf" : "/bogus.swf");
+        QFile old(stale);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+
+        fixture.click();
+        QCOMPARE(fixture.platform.messages.size(), 1);
+        const QString text = fixture.platform.messages.first().text;
+        const QString named = manyToOne ? QString() : QStringLiteral("bogus.png\r\r");
+        QVERIFY2(text.startsWith(QStringLiteral("Conversion failed.\r\r") + named + QStringLiteral("png2swf: ")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(bogus), qPrintable(text));
+        QVERIFY(!text.contains(QLatin1Char('\n')));
+        if (!manyToOne) {
+            QVERIFY(QFile::exists(fixture.output + "/a.swf"));
+            QVERIFY(QFile::exists(fixture.output + "/c.swf"));
+        }
+        fixture.verifyIdle();
+    }
+
+    void failedFilesAreNamedUpToTen()
+    {
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option2, form.Option3);
+        QStringList bogus;
+        for (int i = 1; i <= 12; ++i)
+            bogus << fixture.temp.filePath(QStringLiteral("missing/%1.png").arg(i));
+        form.ListView1->rows().append(bogus);
+        fixture.click();
+        const QStringList lines = fixture.platform.messages.value(0).text.split(QLatin1Char('\r'));
+        QCOMPARE(lines.mid(0, 14), QStringList({"Conversion failed.", "", "1.png", "2.png", "3.png", "4.png", "5.png",
+                                                "6.png", "7.png", "8.png", "9.png", "10.png", "and 2 more files", ""}));
+        QVERIFY(lines.value(14).startsWith(QStringLiteral("png2swf: ")));
+    }
+
+    void aMissingConverter_data()
+    {
+        QTest::addColumn<bool>("manyToOne");
+        QTest::newRow("many to one") << true;
+        QTest::newRow("one to one") << false;
+    }
+    void aMissingConverter()
+    {
+        QFETCH(bool, manyToOne);
+        ConvertFixture fixture;
+        Form1& form = fixture.start(ConvertFixture::Converter::Missing);
+        fixture.mode(manyToOne ? form.Option1 : form.Option2, form.Option3);
+        fixture.add({"a.png"});
+        fixture.click();
+        const QString named = manyToOne ? QString() : QStringLiteral("a.png\r\r");
+        fixture.verifyResultMessage(QStringLiteral("Conversion failed.\r\r") + named + QStringLiteral("Cannot start ")
+                                    + fixture.programPath("png2swf") + QStringLiteral(": File not found"));
+        fixture.verifyIdle();
+    }
+
+    // While the converter runs: a second click does nothing, removal is refused, a row
+    // added now is not converted and lowers the share of the entries still to come.
+    void duringARun()
+    {
+        ConvertFixture fixture;
+        Form1& form = fixture.start(ConvertFixture::Converter::Slow);
+        fixture.mode(form.Option2, form.Option3);
+        fixture.add({"a.png", "b.png"});
+        const QString late = fixture.pictures + QStringLiteral("/late.png");
+        picture(9).save(late, "PNG");
+        form.ListView1->selectRow(0);
+        int messagesDuringTheRun = -1;
+        QTimer::singleShot(150, [&] {
+            QCOMPARE(form.mousePointer(), MousePointer::Hourglass);
+            fixture.click();
+            QTest::keyClick(form.ListView1, Qt::Key_Delete);
+            QTest::mouseClick(form.PushButton6, Qt::LeftButton);
+            form.ListView1->rows().append(late);
+            messagesDuringTheRun = int(fixture.platform.messages.size());
+        });
+        Watch watch(form);
+        fixture.click();
+        QCOMPARE(messagesDuringTheRun, 0);
+        fixture.verifyResultMessage(QStringLiteral("Done.\r\rOutput SWF files are located in ") + fixture.output);
+        QCOMPARE(fixture.rows(), QStringList({fixture.pictures + "/a.png", fixture.pictures + "/b.png", late}));
+        QCOMPARE(QDir(fixture.output).entryList(QDir::Files), QStringList({"a.swf", "b.swf"}));
+        QVERIFY(watch.showed("Processing: a.png", 50));
+        QVERIFY(watch.showed("Processing: b.png", 67));
+        fixture.verifyIdle();
+    }
+
+    // A handler that ends the hourglass early lets rows be removed under the run: the
+    // entries past the new end are skipped.
+    void rowsRemovedDuringARun()
+    {
+        ConvertFixture fixture;
+        Form1& form = fixture.start(ConvertFixture::Converter::Slow);
+        fixture.mode(form.Option2, form.Option3);
+        fixture.add({"a.png", "b.png", "c.png"});
+        QTimer::singleShot(150, [&] {
+            form.setMousePointer(MousePointer::Default);
+            form.ListView1->rows().remove(2);
+            form.ListView1->rows().remove(1);
+        });
+        fixture.click();
+        fixture.verifyResultMessage(QStringLiteral("Done.\r\rOutput SWF files are located in ") + fixture.output);
+        QCOMPARE(QDir(fixture.output).entryList(QDir::Files), QStringList({"a.swf"}));
+        fixture.verifyIdle();
+    }
+};
+
+QTEST_MAIN(TestFormConvert)
+#include "test_form_convert.moc"
