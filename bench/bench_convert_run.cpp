@@ -1,0 +1,109 @@
+// Driver for bench/convert_run.sh.
+//   bench_convert_run make DIR COUNT         writes COUNT small PNG files into DIR
+//   bench_convert_run run PNG2SWF DIR OUT ROUNDS
+// "run" lists every PNG of DIR in an offscreen main window whose program folder holds
+// PNG2SWF, chooses one to one into OUT and presses "Start Converting" ROUNDS times.
+// Prints the number of rows, the number of movies written, the result message and the
+// best run time.
+
+#include "FileListView.h"
+#include "Form1.h"
+#include "Platform.h"
+#include "SettingsStore.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// Answers every box with OK and remembers the last message.
+class BenchPlatform final : public velmora::Platform {
+public:
+    QString lastMessage;
+    velmora::MessageAnswer messageBox(QWidget*, const QString& text, const QString&, velmora::MessageButtons,
+                                      velmora::MessageIcon) override
+    {
+        lastMessage = text;
+        return velmora::MessageAnswer::Ok;
+    }
+    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    QStringList openFileNames(QWidget*, const QString&, const QString&) override { return {}; }
+    QString browseForFolder(QWidget*, const QString&, const QString&) override { return {}; }
+    void openUrl(const QString&) override {}
+    void openFolder(const QString&) override {}
+    int secondsSinceMidnight() override { return 0; }
+    void seedRandom(unsigned) override {}
+    double randomFraction() override { return 0.5; }
+};
+
+int make(const QString& folder, int count)
+{
+    QDir().mkpath(folder);
+    for (int i = 0; i < count; ++i) {
+        QImage image(32, 24, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                image.setPixel(x, y, qRgb((i * 7 + x * 8) % 256, (i * 3 + y * 10) % 256, i % 256));
+        if (!image.save(QStringLiteral("%1/picture%2.png").arg(folder).arg(i, 4, 10, QLatin1Char('0')), "PNG"))
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 4 && args[1] == QLatin1String("make"))
+        return make(args[2], args[3].toInt());
+    if (args.size() != 6 || args[1] != QLatin1String("run")) {
+        std::fprintf(stderr, "usage: bench_convert_run make DIR COUNT | run PNG2SWF DIR OUT ROUNDS\n");
+        return 2;
+    }
+    const QString input = args[3];
+    const QString output = args[4];
+    const int rounds = std::max(1, args[5].toInt());
+
+    QTemporaryDir temp;
+    const QString programFolder = temp.filePath(QStringLiteral("program"));
+    QDir().mkpath(programFolder);
+    if (!QFile::link(args[2], programFolder + QStringLiteral("/png2swf")))
+        return 1;
+    velmora::SettingsStore settings(temp.filePath(QStringLiteral("Quillmoor.ini")));
+    BenchPlatform platform;
+    velmora::Form1 form(platform, settings, programFolder);
+    form.Form_Load();
+    form.show();
+    form.Option2->setChecked(true);
+    form.Option3->setChecked(true);
+    form.Text2->setText(output);
+    QStringList files;
+    for (const QString& name : QDir(input).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
+        files << input + QLatin1Char('/') + name;
+    form.ListView1->rows().append(files);
+    QCoreApplication::processEvents();
+
+    qint64 best = -1;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer clock;
+        clock.start();
+        form.PushButton5_Click();
+        const qint64 elapsed = clock.elapsed();
+        best = best < 0 ? elapsed : std::min(best, elapsed);
+    }
+    std::printf("rows %d\n", int(files.size()));
+    std::printf("movies %d\n", int(QDir(output).entryList({QStringLiteral("*.swf")}, QDir::Files).size()));
+    std::printf("message %s\n", qPrintable(QString(platform.lastMessage).replace(QLatin1Char('\r'), QLatin1Char(' '))));
+    std::printf("best_ms %lld\n", best);
+    return 0;
+}
