@@ -2,11 +2,12 @@
 //   bench_tool decode libpng|libspng FILE...   decode every file; prints seconds
 //   bench_tool deflate LEVEL FILE...           decode (untimed), then time the deflate of
 //                                              each bitmap's raw tag data; prints seconds, bytes
-// Single-threaded; the script spreads the sums over the cores itself.
+//                                              (LEVEL 0: the level png2swf picks per bitmap)
+// Single-threaded CPU seconds; the script spreads the sums over the cores itself.
 #include "bitmap.h"
 #include "png_decode.h"
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -21,9 +22,11 @@ std::vector<std::uint8_t> slurp(const char* path) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// CPU time of this thread: steadier than wall time on a machine busy with other work.
 double now() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
 }  // namespace

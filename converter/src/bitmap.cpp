@@ -4,22 +4,50 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace png2swf {
 
-Deflater::Deflater(int level) : c_(libdeflate_alloc_compressor(level)) {
-    if (!c_) throw std::bad_alloc();
+Deflater::Deflater(int level) : fixed_level_(level < 0 || level > 12 ? kAdaptiveLevel : level) {}
+
+Deflater::~Deflater() {
+    for (libdeflate_compressor* c : by_level_) libdeflate_free_compressor(c);
 }
 
-Deflater::~Deflater() { libdeflate_free_compressor(c_); }
+libdeflate_compressor* Deflater::compressor(int level) {
+    libdeflate_compressor*& c = by_level_[level];
+    if (!c) c = libdeflate_alloc_compressor(level);
+    if (!c) throw std::bad_alloc();
+    return c;
+}
+
+int Deflater::level_for(const std::uint8_t* data, std::size_t size) {
+    if (fixed_level_ != kAdaptiveLevel) return fixed_level_;
+    // Three 32 KB slices (start, middle, end) compressed at the fastest level.
+    constexpr std::size_t kSlice = 32 * 1024;
+    std::uint8_t out[kSlice + 1024];
+    libdeflate_compressor* fast = compressor(1);
+    std::size_t in = 0, packed = 0;
+    const std::size_t starts[] = {0, size / 2, size > kSlice ? size - kSlice : 0};
+    for (std::size_t start : starts) {
+        const std::size_t n = std::min(kSlice, size - start);
+        const std::size_t got = libdeflate_deflate_compress(fast, data + start, n, out, sizeof out);
+        in += n;
+        packed += got ? got : n;
+        if (size <= kSlice) break;
+    }
+    const double ratio = packed ? double(in) / double(packed) : 1.0;
+    return ratio < 1.5 ? kLevelNoise : ratio < 4 ? kLevelPhoto : kLevelGraphics;
+}
 
 std::unique_ptr<std::uint8_t[]> Deflater::zlib(const std::uint8_t* data, std::size_t size, std::size_t& size_out) {
-    const std::size_t bound = libdeflate_zlib_compress_bound(c_, size);
+    libdeflate_compressor* c = compressor(level_for(data, size));
+    const std::size_t bound = libdeflate_zlib_compress_bound(c, size);
     std::unique_ptr<std::uint8_t[]> out(new (std::nothrow) std::uint8_t[bound]);
     if (!out) throw Failure("not enough memory to compress the image");
-    size_out = libdeflate_zlib_compress(c_, data, size, out.get(), bound);
+    size_out = libdeflate_zlib_compress(c, data, size, out.get(), bound);
     if (size_out == 0) throw Failure("the image could not be compressed");
     return out;
 }

@@ -11,13 +11,22 @@ struct libdeflate_compressor;
 
 namespace png2swf {
 
-// The compression level png2swf uses; bench/converter.sh shows how it was chosen.
-inline constexpr int kDefaultDeflateLevel = 6;
+// Compression levels, chosen per bitmap from how well a sample of it compresses
+// (measured with bench/converter.sh on synthetic, photo-like and noise frames):
+//  - noise-like data (sample ratio under 1.5): level 1 is both the fastest and, on such
+//    data, no larger than the higher levels;
+//  - photo-like data (under 4): level 4 takes about 60 % of level 6's time for 3 % more;
+//  - graphics: level 5 is as small as 6 on such data and somewhat faster.
+inline constexpr int kLevelNoise = 1;
+inline constexpr int kLevelPhoto = 4;
+inline constexpr int kLevelGraphics = 5;
+inline constexpr int kAdaptiveLevel = 0;
 
-// One libdeflate compressor (not shareable between threads).
+// libdeflate compressors for one thread (not shareable between threads).
 class Deflater {
 public:
-    explicit Deflater(int level = kDefaultDeflateLevel);
+    // `level` 1..12 fixes the level; kAdaptiveLevel picks one per call.
+    explicit Deflater(int level = kAdaptiveLevel);
     ~Deflater();
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
@@ -25,8 +34,14 @@ public:
     // A zlib stream of `data`; `size_out` receives its length.
     std::unique_ptr<std::uint8_t[]> zlib(const std::uint8_t* data, std::size_t size, std::size_t& size_out);
 
+    // The level zlib() uses for `data`.
+    int level_for(const std::uint8_t* data, std::size_t size);
+
 private:
-    libdeflate_compressor* c_;
+    libdeflate_compressor* compressor(int level);
+
+    int fixed_level_;
+    libdeflate_compressor* by_level_[13] = {};
 };
 
 struct LosslessBitmap {

@@ -300,7 +300,7 @@ void convert(const Options& options, const WarningSink& warn, int deflate_level)
     unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(unique, 1)));
     {
-        FramePipeline pipeline(plan, threads, deflate_level > 0 ? deflate_level : kDefaultDeflateLevel);
+        FramePipeline pipeline(plan, threads, deflate_level);
         for (std::size_t i = 0; i < plan.images.size(); ++i) {
             FrameBytes f = pipeline.take(i);
             if (f.error) throw *f.error;

@@ -38,6 +38,7 @@ struct MoviePlan {
 MoviePlan plan_movie(const Options& options, const WarningSink& warn);
 
 // Converts as the options say. Throws Failure; no output file is left behind then.
+// `deflate_level` 0 lets each bitmap pick its level.
 void convert(const Options& options, const WarningSink& warn, int deflate_level = 0);
 
 }  // namespace png2swf

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# png2swf benchmark: wall time, peak memory and output size against ffmpeg's SWF paths on
+# the same frames, and against a decode + deflate floor, all measured in this one run.
+#
+#   bench/converter.sh                  full run (100 x 640x480 and 50 x 1920x1080 per kind)
+#   QUICK=1 bench/converter.sh          a tenth of the frames, for a smoke run
+#   LEVELS="1 4 6 9" bench/converter.sh also compare deflate levels (size and time)
+#
+# Frame kinds: synthetic test pattern with some transparency, photo-like (smooth
+# gradients with grain) and noise. Ratios below 1 mean png2swf is faster or smaller.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+[ -f "$build/build.ninja" ] || cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target png2swf png2swf_bench_tool >/dev/null
+png2swf=$build/png2swf
+tool=$build/bench/png2swf_bench_tool
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cores=$(nproc)
+
+small=100 large=50
+if [ -n "${QUICK:-}" ]; then small=10 large=5; fi
+
+gen() {  # kind width height count folder
+  local kind=$1 w=$2 h=$3 n=$4 dir=$5 src
+  mkdir -p "$dir"
+  case $kind in
+    synthetic) src="testsrc=size=${w}x${h}:rate=25,format=rgba,colorkey=color=black:similarity=0.2:blend=0.3" ;;
+    photo) src="gradients=size=$((w / 4))x$((h / 4)):rate=25:speed=0.02:nb_colors=5,scale=${w}x${h}:flags=bicubic,noise=alls=4:allf=t" ;;
+    noisy) src="color=gray:size=${w}x${h}:rate=25,noise=alls=100:allf=t+u" ;;
+  esac
+  ffmpeg -v error -nostdin -f lavfi -i "$src" -frames:v "$n" "$dir/img%03d.png"
+}
+
+# measure NAME OUTPUT COMMAND... : appends "name seconds peak_kb bytes" to $results
+measure() {
+  local name=$1 out=$2
+  shift 2
+  rm -f "$out"
+  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt" || {
+    echo "  $name failed: $(tail -1 "$work/err.txt")"
+    return 0
+  }
+  read -r secs kb <"$work/time.txt"
+  local bytes=0
+  [ -n "$out" ] && [ -f "$out" ] && bytes=$(stat -c %s "$out")
+  echo "$name $secs $kb $bytes" >>"$results"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'; }
+field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$results"; }
+
+echo "png2swf benchmark ($cores cores; $(ffmpeg -version | head -1 | cut -d' ' -f1-3))"
+for size in "640 480 $small" "1920 1080 $large"; do
+  set -- $size
+  w=$1 h=$2 n=$3
+  for kind in synthetic photo noisy; do
+    dir=$work/$kind-$w
+    gen "$kind" "$w" "$h" "$n" "$dir"
+    results=$work/results-$kind-$w
+    : >"$results"
+    files=("$dir"/img*.png)
+    in_mb=$(du -cb "${files[@]}" | tail -1 | awk '{ printf "%.1f", $1 / 1e6 }')
+    measure png2swf "$work/ours.swf" "$png2swf" -r 2 "${files[@]}" -o "$work/ours.swf"
+    measure png2swf_embed "$work/embed.swf" "$png2swf" --embed-png -r 2 "${files[@]}" -o "$work/embed.swf"
+    measure ffmpeg_flashsv "$work/flashsv.swf" ffmpeg -v error -nostdin -y -framerate 2 -i "$dir/img%03d.png" -c:v flashsv "$work/flashsv.swf"
+    measure ffmpeg_copy "$work/copy.swf" ffmpeg -v error -nostdin -y -framerate 2 -i "$dir/img%03d.png" -c:v copy "$work/copy.swf"
+    measure ffmpeg_flv1 "$work/flv1.swf" ffmpeg -v error -nostdin -y -framerate 2 -i "$dir/img%03d.png" -c:v flv1 -q:v 2 "$work/flv1.swf"
+    dec=$("$tool" decode libpng "${files[@]}")
+    dec_spng=$("$tool" decode libspng "${files[@]}")
+    read -r defl defl_bytes < <("$tool" deflate 6 "${files[@]}")
+    floor=$(awk -v a="$dec" -v b="$defl" -v c="$cores" 'BEGIN { printf "%.3f", (a + b) / c }')
+
+    echo
+    echo "== $kind, $n frames of ${w}x${h} ($in_mb MB of PNG)"
+    printf "  %-16s %9s %9s %11s\n" tool seconds "peak MB" "output MB"
+    while read -r name secs kb bytes; do
+      printf "  %-16s %9.2f %9.1f %11.2f\n" "$name" "$secs" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
+        "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')"
+    done <"$results"
+    echo "  decode only (libpng, 1 core): ${dec} s; libspng: ${dec_spng} s (libspng/libpng $(ratio "$dec_spng" "$dec"))"
+    echo "  deflate only (level 6, 1 core): ${defl} s; floor (decode + deflate) / $cores cores: ${floor} s"
+    echo "  ratios: png2swf/flashsv time $(ratio "$(field png2swf 2)" "$(field ffmpeg_flashsv 2)")," \
+      "size $(ratio "$(field png2swf 4)" "$(field ffmpeg_flashsv 4)");" \
+      "embed/copy time $(ratio "$(field png2swf_embed 2)" "$(field ffmpeg_copy 2)")," \
+      "size $(ratio "$(field png2swf_embed 4)" "$(field ffmpeg_copy 4)");" \
+      "png2swf/floor time $(ratio "$(field png2swf 2)" "$floor")"
+
+    if [ -n "${LEVELS:-}" ]; then
+      for level in $LEVELS; do
+        read -r t b < <("$tool" deflate "$level" "${files[@]}")
+        echo "  deflate level $level: ${t} s, $(awk -v x="$b" 'BEGIN { printf "%.2f", x / 1e6 }') MB"
+      done
+    fi
+    [ "$w" = 1920 ] || rm -rf "$dir"
+  done
+done
+
+# Memory must not grow with the number of frames: the same 1920x1080 frames, 5 vs all.
+echo
+echo "== peak memory against frame count (photo, 1920x1080)"
+files=("$work/photo-1920"/img*.png)
+results=$work/results-memory
+: >"$results"
+measure few "$work/few.swf" "$png2swf" "${files[@]:0:5}" -o "$work/few.swf"
+measure all "$work/all.swf" "$png2swf" "${files[@]}" -o "$work/all.swf"
+echo "  5 frames: $(awk -v k="$(field few 3)" 'BEGIN { printf "%.1f", k / 1024 }') MB;" \
+  "${#files[@]} frames: $(awk -v k="$(field all 3)" 'BEGIN { printf "%.1f", k / 1024 }') MB" \
+  "(ratio $(ratio "$(field all 3)" "$(field few 3)"))"
