@@ -8,6 +8,9 @@
 #
 # Frame kinds: synthetic test pattern with some transparency, photo-like (smooth
 # gradients with grain) and noise. Ratios below 1 mean png2swf is faster or smaller.
+# Wall times need an otherwise idle machine; CPU seconds (user + sys) are also shown,
+# and the decode/deflate floor is measured in CPU time of one thread, so the CPU ratio
+# stays meaningful on a busy machine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -33,19 +36,19 @@ gen() {  # kind width height count folder
   ffmpeg -v error -nostdin -f lavfi -i "$src" -frames:v "$n" "$dir/img%03d.png"
 }
 
-# measure NAME OUTPUT COMMAND... : appends "name seconds peak_kb bytes" to $results
+# measure NAME OUTPUT COMMAND... : appends "name wall_s peak_kb bytes cpu_s" to $results
 measure() {
   local name=$1 out=$2
   shift 2
   rm -f "$out"
-  /usr/bin/time -f "%e %M" -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt" || {
+  /usr/bin/time -f "%e %M %U %S" -o "$work/time.txt" "$@" >/dev/null 2>"$work/err.txt" || {
     echo "  $name failed: $(tail -1 "$work/err.txt")"
     return 0
   }
-  read -r secs kb <"$work/time.txt"
+  read -r secs kb user sys <"$work/time.txt"
   local bytes=0
   [ -n "$out" ] && [ -f "$out" ] && bytes=$(stat -c %s "$out")
-  echo "$name $secs $kb $bytes" >>"$results"
+  echo "$name $secs $kb $bytes $(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" >>"$results"
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else printf "n/a" }'; }
@@ -69,23 +72,24 @@ for size in "640 480 $small" "1920 1080 $large"; do
     measure ffmpeg_flv1 "$work/flv1.swf" ffmpeg -v error -nostdin -y -framerate 2 -i "$dir/img%03d.png" -c:v flv1 -q:v 2 "$work/flv1.swf"
     dec=$("$tool" decode libpng "${files[@]}")
     dec_spng=$("$tool" decode libspng "${files[@]}")
-    read -r defl defl_bytes < <("$tool" deflate 6 "${files[@]}")
+    read -r defl defl_bytes < <("$tool" deflate 0 "${files[@]}")
     floor=$(awk -v a="$dec" -v b="$defl" -v c="$cores" 'BEGIN { printf "%.3f", (a + b) / c }')
 
     echo
     echo "== $kind, $n frames of ${w}x${h} ($in_mb MB of PNG)"
-    printf "  %-16s %9s %9s %11s\n" tool seconds "peak MB" "output MB"
-    while read -r name secs kb bytes; do
-      printf "  %-16s %9.2f %9.1f %11.2f\n" "$name" "$secs" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
+    printf "  %-16s %9s %9s %9s %11s\n" tool "wall s" "CPU s" "peak MB" "output MB"
+    while read -r name secs kb bytes cpu; do
+      printf "  %-16s %9.2f %9.2f %9.1f %11.2f\n" "$name" "$secs" "$cpu" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
         "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')"
     done <"$results"
     echo "  decode only (libpng, 1 core): ${dec} s; libspng: ${dec_spng} s (libspng/libpng $(ratio "$dec_spng" "$dec"))"
-    echo "  deflate only (level 6, 1 core): ${defl} s; floor (decode + deflate) / $cores cores: ${floor} s"
+    echo "  deflate only (png2swf's levels, 1 core): ${defl} s; floor (decode + deflate) / $cores cores: ${floor} s"
     echo "  ratios: png2swf/flashsv time $(ratio "$(field png2swf 2)" "$(field ffmpeg_flashsv 2)")," \
       "size $(ratio "$(field png2swf 4)" "$(field ffmpeg_flashsv 4)");" \
       "embed/copy time $(ratio "$(field png2swf_embed 2)" "$(field ffmpeg_copy 2)")," \
       "size $(ratio "$(field png2swf_embed 4)" "$(field ffmpeg_copy 4)");" \
-      "png2swf/floor time $(ratio "$(field png2swf 2)" "$floor")"
+      "png2swf/floor time $(ratio "$(field png2swf 2)" "$floor")," \
+      "CPU $(ratio "$(field png2swf 5)" "$(awk -v a="$dec" -v b="$defl" 'BEGIN { print a + b }')")"
 
     if [ -n "${LEVELS:-}" ]; then
       for level in $LEVELS; do

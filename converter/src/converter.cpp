@@ -304,11 +304,11 @@ void convert(const Options& options, const WarningSink& warn, int deflate_level)
         for (std::size_t i = 0; i < plan.images.size(); ++i) {
             FrameBytes f = pipeline.take(i);
             if (f.error) throw *f.error;
+            if (out.size() + f.head.size() + f.data_size + f.tail.size() + 2 > 0xFFFFFFFFu)
+                throw Failure(options.output, "the movie would be larger than 4 GB, the most an SWF file holds");
             out.write(f.head.data(), f.head.size());
             out.write(f.data.get(), f.data_size);
             out.write(f.tail.data(), f.tail.size());
-            if (out.size() > 0xFFFFFFF0u)
-                throw Failure(options.output, "the movie would be larger than 4 GB, the most an SWF file holds");
         }
     }
     Bytes finish;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -42,15 +43,26 @@ void block_signals(bool block, sigset_t* old) {
 
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     struct stat st {};
-    if (path_.back() == '/') throw Failure(path_, "cannot write: not a file name");
-    if (stat(path_.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) throw Failure(path_, "cannot write: is a folder");
-        if (access(path_.c_str(), W_OK) != 0) throw Failure(path_, "cannot write: " + errno_reason(errno));
+    const std::string shown = path_;  // messages name the file as the user gave it
+    if (path_.back() == '/') throw Failure(shown, "cannot write: not a file name");
+    // Through a symbolic link, the file it points to is replaced and the link kept.
+    if (lstat(path_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char* real = realpath(path_.c_str(), nullptr)) {
+            path_ = real;
+            std::free(real);
+        }
     }
+    if (stat(path_.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) throw Failure(shown, "cannot write: is a folder");
+        // Never rename over a device, pipe or socket.
+        if (!S_ISREG(st.st_mode)) throw Failure(shown, "cannot write: not a regular file");
+        if (access(path_.c_str(), W_OK) != 0) throw Failure(shown, "cannot write: " + errno_reason(errno));
+    }
+    shown_ = shown;
     const std::size_t slash = path_.rfind('/');
     const std::string dir = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
     temp_ = dir + (slash == std::string::npos ? "/" : "") + ".png2swf-XXXXXX";
-    if (temp_.size() >= sizeof g_pending) throw Failure(path_, "cannot write: the name is too long");
+    if (temp_.size() >= sizeof g_pending) throw Failure(shown_, "cannot write: the name is too long");
 
     sigset_t old;
     block_signals(true, &old);
@@ -90,7 +102,7 @@ AtomicFile::~AtomicFile() {
 }
 
 void AtomicFile::fail(int err) const {
-    throw Failure(path_, "cannot write: " + errno_reason(err, err == ENOENT || err == ENOTDIR));
+    throw Failure(shown_, "cannot write: " + errno_reason(err, err == ENOENT || err == ENOTDIR));
 }
 
 void AtomicFile::write(const void* data, std::size_t size) {

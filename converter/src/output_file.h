@@ -28,7 +28,8 @@ public:
 private:
     [[noreturn]] void fail(int err) const;
 
-    std::string path_;
+    std::string path_;   // the file replaced on commit (a link's target)
+    std::string shown_;  // the name given, for messages
     std::string temp_;
     int fd_ = -1;
     std::uint64_t size_ = 0;

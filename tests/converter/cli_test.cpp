@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testing_png2swf;
 using B = std::vector<std::uint8_t>;
@@ -118,6 +119,31 @@ TEST(CommandLineTool, ReplacesAnExistingOutputKeepingItsPermissions) {
     ASSERT_EQ(stat((dir / "out.swf").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "out.swf"}));
+}
+
+TEST(CommandLineTool, OutputThatIsNotAPlainFile) {
+    ScratchDir dir;
+    write_png(dir / "a.png", solid(4, 4));
+    mkdir((dir / "folder.swf").c_str(), 0755);
+    const RunResult folder = run_png2swf({dir / "a.png", "-o", dir / "folder.swf"});
+    EXPECT_EQ(folder.exit_code, 1);
+    EXPECT_EQ(folder.err, "png2swf: " + (dir / "folder.swf") + ": cannot write: is a folder\n");
+    mkfifo((dir / "pipe.swf").c_str(), 0644);
+    const RunResult pipe = run_png2swf({dir / "a.png", "-o", dir / "pipe.swf"});
+    EXPECT_EQ(pipe.exit_code, 1);
+    EXPECT_EQ(pipe.err, "png2swf: " + (dir / "pipe.swf") + ": cannot write: not a regular file\n");
+    // A link keeps pointing at the file, which gets the movie.
+    write_file(dir / "target.swf", B{'o', 'l', 'd'});
+    ASSERT_EQ(symlink("target.swf", (dir / "link.swf").c_str()), 0);
+    ASSERT_EQ(run_png2swf({dir / "a.png", "-o", dir / "link.swf"}).exit_code, 0);
+    EXPECT_EQ(parse_swf(read_file(dir / "target.swf")).frame_count, 1);
+    struct stat st;
+    ASSERT_EQ(lstat((dir / "link.swf").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    // An input that is a named pipe is refused at once instead of waiting for a writer.
+    mkfifo((dir / "pipe.png").c_str(), 0644);
+    const RunResult in_pipe = run_png2swf({dir / "pipe.png", "-o", dir / "x.swf"});
+    EXPECT_EQ(in_pipe.err, "png2swf: " + (dir / "pipe.png") + ": not a regular file\n");
 }
 
 TEST(CommandLineTool, HelpAndVersion) {
