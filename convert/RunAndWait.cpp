@@ -6,10 +6,13 @@
 #include <QFile>
 #include <QPointer>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -179,16 +182,14 @@ public:
     }
 
     // Waits up to ms, reading the error output as it comes; returns as soon as the
-    // child has ended.
+    // child has ended. The pipe is looked at once even when ms is 0.
     void sleep(int ms)
     {
         const qint64 deadline = monotonicMs() + ms;
         for (;;) {
             if (ended_ || hasEnded())
                 return;
-            const qint64 remaining = deadline - monotonicMs();
-            if (remaining <= 0)
-                return;
+            const qint64 remaining = std::max<qint64>(0, deadline - monotonicMs());
             pollfd fds[2];
             nfds_t n = 0;
             int pidIndex = -1;
@@ -201,15 +202,20 @@ public:
                 pipeIndex = int(n);
                 fds[n++] = {errorPipe_, POLLIN, 0};
             }
-            const int timeout = pidfd_ >= 0 ? int(remaining) : int(std::min<qint64>(remaining, FallbackSliceMs));
-            const int ready = ::poll(fds, n, timeout);
-            if (ready < 0 && errno != EINTR)
-                return; // cannot wait here: the next cycle polls again
-            if (ready <= 0)
-                continue;
-            if (pipeIndex >= 0 && (fds[pipeIndex].revents & (POLLIN | POLLHUP | POLLERR)))
-                readErrorOutput();
-            if (pidIndex >= 0 && (fds[pidIndex].revents & (POLLIN | POLLHUP | POLLERR)))
+            const qint64 timeout = pidfd_ >= 0 ? remaining : std::min<qint64>(remaining, FallbackSliceMs);
+            const int ready = ::poll(fds, n, int(timeout));
+            if (ready < 0 && errno != EINTR) {
+                // Nothing to wait on: sleep out the cycle.
+                std::this_thread::sleep_for(std::chrono::milliseconds(remaining));
+                return;
+            }
+            if (ready > 0) {
+                if (pipeIndex >= 0 && (fds[pipeIndex].revents & (POLLIN | POLLHUP | POLLERR)))
+                    readErrorOutput();
+                if (pidIndex >= 0 && (fds[pidIndex].revents & (POLLIN | POLLHUP | POLLERR)))
+                    return;
+            }
+            if (remaining == 0)
                 return;
         }
     }

@@ -171,18 +171,22 @@ private slots:
         QFETCH(QByteArray, expected);
         QFETCH(bool, cut);
         QFETCH(QString, firstLine);
-        ChildRun run;
-        run.errorOutput = "left from before";
-        run.errorOutputCut = true;
-        RunAndWait(Child, arguments, HiddenWindow, nullptr, {}, 0, 0, &run);
-        if (expected.isEmpty() && !firstLine.isEmpty()) {
-            QCOMPARE(run.errorOutput.size(), ErrorOutputLimit);
-            QVERIFY(run.errorOutput.startsWith(QByteArray(63, 'x') + '\n'));
-        } else {
-            QCOMPARE(run.errorOutput, expected);
+        // Also with cycles that do not wait at all: the pipe is still read every cycle.
+        for (const int interval : {100, 0}) {
+            ChildRun run;
+            run.pollIntervalMs = interval;
+            run.errorOutput = "left from before";
+            run.errorOutputCut = true;
+            RunAndWait(Child, arguments, HiddenWindow, nullptr, {}, 0, 0, &run);
+            if (expected.isEmpty() && !firstLine.isEmpty()) {
+                QCOMPARE(run.errorOutput.size(), ErrorOutputLimit);
+                QVERIFY(run.errorOutput.startsWith(QByteArray(63, 'x') + '\n'));
+            } else {
+                QCOMPARE(run.errorOutput, expected);
+            }
+            QCOMPARE(run.errorOutputCut, cut);
+            QCOMPARE(FirstErrorLine(run.errorOutput), firstLine);
         }
-        QCOMPARE(run.errorOutputCut, cut);
-        QCOMPARE(FirstErrorLine(run.errorOutput), firstLine);
     }
 
     // The bar's value creeps every 150 cycles from cycle 50 on, by a tenth of one
