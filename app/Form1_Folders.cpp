@@ -9,6 +9,7 @@
 #include "FolderFiles.h"
 #include "SettingsStore.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
 
 namespace velmora {
@@ -65,11 +66,28 @@ void Form1::PushButton4_Click()
     trap.step(334, [&] { settings_.save(QStringLiteral("LastFolder"), lastFolder); });
 
     trap.step(112, [&] { setMousePointer(MousePointer::Hourglass); });
-    // The walk and the listing of every folder found; the walk lets the window process
-    // its events per folder, so the window keeps painting and other buttons still work.
-    QStringList files;
-    trap.step(116, [&] { files = FilesInFolderTree(chosen, QStringLiteral("*.") + extension, platform_); });
-    trap.step(132, [&] { ListView1->rows().append(files); });
+    // The walk and the listing of every folder found. Events are processed per folder
+    // meanwhile, so the window keeps painting and other buttons still work on a large
+    // tree. The files reach the list in batches: every append makes the view lay out all
+    // its rows again, so appending per folder would cost time in the square of the rows.
+    // A batch goes in once it is as large as the list (so the list at most doubles, and
+    // the appends cost time in proportion to the rows), or half a second after the last.
+    QStringList pending;
+    QElapsedTimer sinceAppend;
+    const auto appendPending = [&] {
+        trap.step(132, [&] { ListView1->rows().append(pending); });
+        pending.clear();
+        sinceAppend.start();
+    };
+    sinceAppend.start();
+    trap.step(116, [&] {
+        FilesInFolderTree(chosen, QStringLiteral("*.") + extension, platform_, [&](const QStringList& files) {
+            pending += files;
+            if (pending.size() >= ListView1->rows().count() || sinceAppend.elapsed() >= 500)
+                appendPending();
+        });
+    });
+    appendPending();
     trap.step(136, [&] { setMousePointer(MousePointer::Default); });
 }
 

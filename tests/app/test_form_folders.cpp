@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace velmora;
 using velmora::testing::FormFixture;
 
@@ -217,8 +219,9 @@ private slots:
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
     }
 
-    // The window keeps processing events during the walk, and shows the hourglass
-    // meanwhile; a timer that fires then sees it.
+    // The window keeps processing events during the walk and the listing, shows the
+    // hourglass meanwhile, and its rows grow folder by folder; a timer that fires then
+    // sees all of it.
     void hourglassShowsWhileTheTreeIsWalked()
     {
         FormFixture fixture;
@@ -227,11 +230,13 @@ private slots:
         const QString root = makeTree(fixture.temp);
         QList<MousePointer> seen;
         QList<Qt::CursorShape> shapes;
+        QList<int> rowCounts;
         QTimer timer;
         timer.setInterval(0);
         connect(&timer, &QTimer::timeout, &form, [&] {
             seen << form.mousePointer();
             shapes << form.cursor().shape();
+            rowCounts << form.ListView1->rows().count();
         });
         timer.start();
         clickAddAll(fixture, "png", root);
@@ -240,6 +245,7 @@ private slots:
         QVERIFY(shapes.contains(Qt::WaitCursor));
         QCOMPARE(form.mousePointer(), MousePointer::Default);
         QCOMPARE(fixture.rows().size(), 6);
+        QVERIFY(std::any_of(rowCounts.begin(), rowCounts.end(), [](int n) { return n > 0 && n < 6; }));
     }
 
     // The extension and the folder survive a restart: a new window on the same settings
