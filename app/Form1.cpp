@@ -181,6 +181,8 @@ void Form1::connectHandlers()
     Text1->installEventFilter(this);
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);
+    // Moves without a pressed button reach the list's move handler too.
+    ListView1->viewport()->setMouseTracking(true);
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->setDragDropMode(QAbstractItemView::DropOnly);
     for (QWidget* hover : std::initializer_list<QWidget*>{this, Frame1, Frame2, Frame5, Label1, Option1,

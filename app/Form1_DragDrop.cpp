@@ -55,7 +55,9 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* dropped)
         QString folder = path;
         while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
             folder.chop(1);
-        ListView1->rows().append(FilesInFolderTree(folder, QStringLiteral("*.*"), platform_));
+        // Each folder's files appear as soon as they are listed.
+        FilesInFolderTree(folder, QStringLiteral("*.*"), platform_,
+                          [&](const QStringList& files) { ListView1->rows().append(files); });
     }
 }
 
