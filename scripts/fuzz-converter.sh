@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Fuzzes png2swf's PNG reading path with libFuzzer (clang, AddressSanitizer, UBSan).
+# The fuzz build ignores PNG checksums so that mutated data reaches the decoder.
 #   scripts/fuzz-converter.sh [SECONDS]      default 180
 # New crashers land in converter/fuzz/regressions/, which a normal test replays.
 set -euo pipefail
@@ -11,6 +12,7 @@ src=$root/converter/src
 fuzz=$root/converter/fuzz
 
 clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+  -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
   -I"$src" -I"$fuzz" \
   "$fuzz/png_fuzz.cpp" "$fuzz/fuzz_input.cpp" "$src/png_decode.cpp" "$src/png_info.cpp" "$src/bitmap.cpp" \
   $(pkg-config --cflags --libs libpng16 libdeflate) -o "$work/png_fuzz"

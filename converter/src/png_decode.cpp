@@ -69,6 +69,11 @@ Outcome run_libpng(Reader* r, png_bytep pixels, png_bytep* rows, png_uint_32 exp
         return Outcome::kFailed;
     }
     png_set_read_fn(png, r, read_bytes);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    // Let fuzzed data past the checksums, into the decoder proper.
+    png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_set_user_limits(png, expect_w, expect_h);
     png_read_info(png, info);
     if (png_get_image_width(png, info) != expect_w || png_get_image_height(png, info) != expect_h) {

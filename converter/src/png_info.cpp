@@ -18,6 +18,9 @@ std::uint32_t be32(const std::uint8_t* p) {
 }
 
 bool chunk_crc_ok(const std::uint8_t* chunk, std::uint32_t length) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    if (length < 0x7FFFFFFF) return true;  // fuzzed data gets past the checksums
+#endif
     // CRC over type and data; it follows them.
     return libdeflate_crc32(0, chunk + 4, std::size_t(length) + 4) == be32(chunk + 8 + length);
 }
