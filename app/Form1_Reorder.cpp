@@ -43,11 +43,18 @@ void Form1::ListView1_MouseDown(Qt::MouseButtons, Qt::KeyboardModifiers, int, in
     IsDragging = true;
 }
 
-void Form1::ListView1_MouseMove(Qt::MouseButtons, Qt::KeyboardModifiers, int x, int y)
+void Form1::ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y)
 {
     showHoverPointer(MousePointer::Default);
     if (!IsDragging)
         return;
+    // A release the list never saw (a message box opened in the middle of the drag, say)
+    // must not leave plain pointer moves dragging rows: a move with no button held ends
+    // the drag as the release would have.
+    if (button == Qt::NoButton) {
+        ListView1_MouseUp(button, shift, x, y);
+        return;
+    }
 
     FileListModel& rows = ListView1->rows();
     const QModelIndex hit = ListView1->indexAt(QPoint(x, y));

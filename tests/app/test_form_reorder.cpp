@@ -87,6 +87,8 @@ private slots:
         QTest::newRow("no button held") << abcd << QStringList{"p0", "r", "h2", "h3"} << abcd << 0;
         QTest::newRow("press beside the rows moves the last clicked text")
             << abcd << QStringList{"p2", "r", "p-", "m0", "r"} << QStringList{"C", "B", "A", "D"} << 0;
+        QTest::newRow("a lost release ends the drag at the next move")
+            << abcd << QStringList{"p0", "m1", "h2", "h3"} << QStringList{"B", "A", "C", "D"} << 1;
         QTest::newRow("nothing clicked yet") << abcd << QStringList{"p-", "m0", "m3", "r"} << abcd << -1;
     }
     void draggingExchangesTexts()
