@@ -13,7 +13,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStandardItemModel>
-#include <QTableView>
 #include <QTreeView>
 
 #include <algorithm>
@@ -146,21 +145,22 @@ Contender standardItems()
     };
 }
 
-// Our model in a table view: no per-row layout pass after each batch of new rows.
-Contender ourModelInTable()
+// Our model in a tree view set up for a flat list: after each batch of new rows the tree
+// lays out every row again.
+Contender ourModelInTree()
 {
     return {
-        "FileListModel+QTableView",
+        "FileListModel+QTreeView",
         [] {
-            auto* view = new QTableView;
+            auto* view = new QTreeView;
             auto* model = new velmora::FileListModel(view);
             model->addColumn(QStringLiteral("PNG File(s)"));
             view->setModel(model);
-            view->setShowGrid(false);
-            view->verticalHeader()->hide();
-            view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-            view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-            view->horizontalHeader()->resizeSection(0, ColumnWidth * 3);
+            view->setRootIsDecorated(false);
+            view->setItemsExpandable(false);
+            view->setUniformRowHeights(true);
+            view->header()->setStretchLastSection(false);
+            view->header()->resizeSection(0, ColumnWidth * 3);
             return view;
         },
         [](QAbstractItemView* v, const QString& text) { static_cast<velmora::FileListModel*>(v->model())->append(text); },
@@ -191,7 +191,7 @@ int main(int argc, char** argv)
                          .arg(i / 1000)
                          .arg(i, 6, 10, QLatin1Char('0')));
 
-    const std::vector<Contender> contenders{ours(), standardItems(), ourModelInTable()};
+    const std::vector<Contender> contenders{ours(), standardItems(), ourModelInTree()};
     std::vector<Times> best(contenders.size());
     for (Times& t : best)
         std::fill(std::begin(t.ns), std::end(t.ns), std::numeric_limits<double>::infinity());

@@ -1,17 +1,26 @@
 #pragma once
 // The report-style view of the file list: one resizable column, whole-row selection,
 // a horizontal scroll bar when the column is dragged wider than the list.
+//
+// A table view rather than a tree view: a tree view lays out every row again after each
+// batch of new rows, so a list that grows while the window handles its events (a folder
+// walk) costs time in proportion to its length at every step; the table's rows are fixed
+// height sections that need no such pass.
 
 #include "FileListModel.h"
 
-#include <QTreeView>
+#include <QHeaderView>
+#include <QTableView>
 
 namespace velmora {
 
-class FileListView final : public QTreeView {
+class FileListView final : public QTableView {
     Q_OBJECT
 public:
     explicit FileListView(QWidget* parent = nullptr);
+
+    // The column header ("PNG File(s)" once the column is added).
+    QHeaderView* header() const { return horizontalHeader(); }
 
     FileListModel& rows() { return model_; }
     const FileListModel& rows() const { return model_; }
@@ -20,7 +29,13 @@ public:
     int currentRow() const;
     void selectRow(int row);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    // Rows as high as one line of text in the list's font.
+    void fitRowHeight();
+
     FileListModel model_;
 };
 
