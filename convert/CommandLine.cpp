@@ -123,7 +123,11 @@ QString RateText(double delay, const QLocale& locale)
         throw overflow();
     // 15 significant digits, trailing zeros dropped, an exponent only for the very large and small.
     QString text = QString::number(rate, 'G', 15);
-    text.replace(QLatin1Char('.'), locale.decimalPoint());
+    // png2swf reads "." and "," only; the Arabic separator of some locales would make every
+    // run with a fractional rate fail, so those locales get ".".
+    const QString separator = locale.decimalPoint();
+    if (separator == QStringLiteral(","))
+        text.replace(QLatin1Char('.'), separator);
     return text;
 }
 

@@ -142,6 +142,20 @@ private slots:
         QVERIFY(sameToFifteenDigits(*converterReads, expected));
     }
 
+    // A separator png2swf cannot read ("٫" in Arabic and Persian locales) gives way to ".".
+    void rateTextWithAnUnreadableSeparator()
+    {
+        const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+        QCOMPARE(arabic.decimalPoint(), QString(QChar(0x066B)));
+        for (const double delay : {2.0, 3.0, 1e20}) {
+            const QString rate = RateText(delay, arabic);
+            QCOMPARE(rate, RateText(delay, QLocale::c()));
+            const auto converterReads = png2swf::parse_number(rate.toStdString());
+            QVERIFY(converterReads.has_value());
+            QVERIFY(sameToFifteenDigits(*converterReads, 1.0 / delay));
+        }
+    }
+
     void readDelay_data()
     {
         QTest::addColumn<QString>("text");
