@@ -297,7 +297,8 @@ void convert(const Options& options, const WarningSink& warn, int deflate_level)
 
     std::size_t unique = 0;
     for (std::size_t i = 0; i < plan.images.size(); ++i) unique += plan.images[i].first == i;
-    unsigned threads = options.threads ? options.threads : std::max(1u, std::thread::hardware_concurrency());
+    // One worker per processor, at most 8: each holds a decoded image, so memory grows with them.
+    unsigned threads = options.threads ? options.threads : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(unique, 1)));
     {
         FramePipeline pipeline(plan, threads, deflate_level);

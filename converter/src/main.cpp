@@ -4,6 +4,7 @@
 #include "options.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <exception>
 #include <string>
 #include <vector>
@@ -29,6 +30,10 @@ void print_line(const std::string& subject, const std::string& message) {
 
 int main(int argc, char** argv) {
     using namespace png2swf;
+    // Image buffers (megabytes each) always come from and go back to the system, so that
+    // memory stays flat however many images pass through; glibc would otherwise raise
+    // its mmap threshold after the first frees and keep freed buffers in the heap.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     try {

@@ -20,7 +20,7 @@ public:
     void write(const void* data, std::size_t size);
     void write_at(std::uint64_t offset, const void* data, std::size_t size);
     std::uint64_t size() const { return size_; }
-    // Flushes to disk and renames over the destination.
+    // Closes the file and renames it over the destination.
     void commit();
 
     const std::string& temp_path() const { return temp_; }
