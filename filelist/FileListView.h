@@ -31,6 +31,9 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // Keys as in a list: Home and End go to the first and last row, Left and Right scroll
+    // a column wider than the list sideways.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     // Rows as high as one line of text in the list's font.

@@ -63,6 +63,39 @@ private slots:
         QCOMPARE(view.rowAt(view.viewport()->height() - 1), 99);
     }
 
+    // Home and End reach the first and last row; Left and Right scroll a wide column.
+    void keysMoveAsInAList()
+    {
+        FileListView view;
+        fill(view, 50);
+        view.header()->resizeSection(0, 1400);
+        view.resize(400, 200);
+        view.show();
+        view.selectRow(5);
+        QTest::keyClick(&view, Qt::Key_End);
+        QCOMPARE(view.currentRow(), 49);
+        QCOMPARE(view.rowAt(view.viewport()->height() - 1), 49);
+        QTest::keyClick(&view, Qt::Key_Home);
+        QCOMPARE(view.currentRow(), 0);
+        QCOMPARE(view.rowAt(0), 0);
+
+        QScrollBar* sideways = view.horizontalScrollBar();
+        QCOMPARE(sideways->value(), 0);
+        QTest::keyClick(&view, Qt::Key_Right);
+        const int scrolled = sideways->value();
+        QVERIFY(scrolled > 0);
+        QTest::keyClick(&view, Qt::Key_Left);
+        QVERIFY(sideways->value() < scrolled);
+        QCOMPARE(view.currentRow(), 0);
+
+        FileListView empty;
+        empty.rows().addColumn(QStringLiteral("PNG File(s)"));
+        empty.show();
+        for (const Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_Left, Qt::Key_Right, Qt::Key_Down})
+            QTest::keyClick(&empty, key);
+        QCOMPARE(empty.currentRow(), -1);
+    }
+
     void tabLeavesTheList()
     {
         QWidget window;
