@@ -20,8 +20,8 @@ double ReadDelay(const QString& text);
 // The rate 1 / delay as text: at most 15 significant digits, trailing zeros dropped, no separator for a
 // whole number, no group separators, the locale's decimal separator. Throws divisionByZero() (platform/Failure.h) for 0.
 // The separator is "." for a locale whose own is neither "." nor "," (the converter reads only those two).
-// Rates of 1E+15 and more or under 0.0001 are written with an exponent ("1E+20", "1E-20"), digits are
-// always ASCII. Throws overflow() when the rate is not a finite number (a delay so small that 1 / delay
+// A rate whose size is 1E+15 or more, or under 0.0001, is written with an exponent ("1E+20", "1E-05",
+// "-3.33333333333333E-21"); digits and the minus sign are always ASCII. Throws overflow() when the rate is not a finite number (a delay so small that 1 / delay
 // overflows, or an infinite delay).
 QString RateText(double delay, const QLocale& locale = QLocale());
 
