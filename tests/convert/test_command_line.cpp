@@ -89,6 +89,7 @@ private slots:
             {"1e-15", "1E+15", NoFailure},
             {"1e-20", "1E+20", NoFailure},
             {"1e4", "0.0001", NoFailure},
+            {"1e5", "1E-05", NoFailure},
             {"1e20", "1E-20", NoFailure},
             {"-3e20", "-3.33333333333333E-21", NoFailure},
             {"abc", "", error::DivisionByZero},
