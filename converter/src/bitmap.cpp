@@ -42,22 +42,39 @@ int Deflater::level_for(const std::uint8_t* data, std::size_t size) {
     return ratio < 1.5 ? kLevelNoise : ratio < 4 ? kLevelPhoto : kLevelGraphics;
 }
 
+std::uint8_t* Scratch::get(std::size_t size) {
+    if (size > capacity_) {
+        data_.reset();
+        data_.reset(new (std::nothrow) std::uint8_t[size]);
+        capacity_ = data_ ? size : 0;
+    }
+    return data_.get();
+}
+
 std::unique_ptr<std::uint8_t[]> Deflater::zlib(const std::uint8_t* data, std::size_t size, std::size_t& size_out) {
     libdeflate_compressor* c = compressor(level_for(data, size));
     const std::size_t bound = libdeflate_zlib_compress_bound(c, size);
-    std::unique_ptr<std::uint8_t[]> out(new (std::nothrow) std::uint8_t[bound]);
-    if (!out) throw Failure("not enough memory to compress the image");
-    size_out = libdeflate_zlib_compress(c, data, size, out.get(), bound);
+    // Compress into reused memory, then keep only the bytes produced.
+    std::uint8_t* work = out_.get(bound);
+    if (!work) throw Failure("not enough memory to compress the image");
+    size_out = libdeflate_zlib_compress(c, data, size, work, bound);
     if (size_out == 0) throw Failure("the image could not be compressed");
+    std::unique_ptr<std::uint8_t[]> out(new (std::nothrow) std::uint8_t[size_out]);
+    if (!out) throw Failure("not enough memory to compress the image");
+    std::memcpy(out.get(), work, size_out);
     return out;
 }
 
 bool image_has_transparency(const RgbaImage& image) {
     const std::uint8_t* p = image.pixels.get();
     const std::size_t n = image.size();
-    std::uint8_t all = 0xFF;
-    for (std::size_t i = 3; i < n; i += 4) all &= p[i];
-    return all != 0xFF;
+    std::uint32_t all = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < n; i += 4) {
+        std::uint32_t x;
+        std::memcpy(&x, p + i, 4);
+        all &= x;
+    }
+    return (all >> 24) != 0xFF;  // the alpha byte of every pixel ANDed together
 }
 
 void premultiply(RgbaImage& image) {
@@ -65,10 +82,13 @@ void premultiply(RgbaImage& image) {
     const std::size_t n = image.size();
     for (std::size_t i = 0; i < n; i += 4) {
         const std::uint32_t a = p[i + 3];
-        if (a == 0xFF) continue;
+        if (a == 0xFF) continue;  // most pixels of most images
+        if (a == 0) {
+            p[i] = p[i + 1] = p[i + 2] = 0;
+            continue;
+        }
         for (int c = 0; c < 3; ++c) {
-            // round(c * a / 255), exactly
-            const std::uint32_t t = p[i + c] * a + 128;
+            const std::uint32_t t = p[i + c] * a + 128;  // round(c * a / 255), exactly
             p[i + c] = static_cast<std::uint8_t>((t + (t >> 8)) >> 8);
         }
     }
@@ -81,19 +101,25 @@ constexpr std::size_t kMaxTable = 256 * 4;
 // Colour-mapped layout built in one buffer: the table is written right in front of the
 // index rows once the number of colours is known. Returns false beyond 256 colours.
 struct Mapped {
-    std::unique_ptr<std::uint8_t[]> buffer;
+    std::unique_ptr<std::uint8_t[]> buffer;  // when no scratch memory is given
+    std::uint8_t* base = nullptr;
     std::size_t start = 0;  // where the table begins
     std::size_t size = 0;   // table + rows
     unsigned entries = 0;
 };
 
-bool build_mapped(const RgbaImage& image, bool with_alpha, Mapped& m) {
+bool build_mapped(const RgbaImage& image, bool with_alpha, Mapped& m, Scratch* scratch) {
     const std::uint32_t w = image.width;
     const std::size_t stride = (std::size_t(w) + 3) & ~std::size_t(3);
     const std::size_t rows_size = stride * image.height;
-    m.buffer.reset(new (std::nothrow) std::uint8_t[kMaxTable + rows_size]);
-    if (!m.buffer) return false;
-    std::uint8_t* rows = m.buffer.get() + kMaxTable;
+    if (scratch) {
+        m.base = scratch->get(kMaxTable + rows_size);
+    } else {
+        m.buffer.reset(new (std::nothrow) std::uint8_t[kMaxTable + rows_size]);
+        m.base = m.buffer.get();
+    }
+    if (!m.base) return false;
+    std::uint8_t* rows = m.base + kMaxTable;
 
     // Open addressing over 1024 slots; a slot is free when its index is 0xFFFF.
     constexpr unsigned kSlots = 1024;
@@ -134,7 +160,7 @@ bool build_mapped(const RgbaImage& image, bool with_alpha, Mapped& m) {
     const unsigned bpe = with_alpha ? 4 : 3;
     m.entries = count;
     m.start = kMaxTable - std::size_t(count) * bpe;
-    std::uint8_t* table = m.buffer.get() + m.start;
+    std::uint8_t* table = m.base + m.start;
     for (unsigned i = 0; i < count; ++i) {
         std::uint8_t rgba[4];
         std::memcpy(rgba, &colours[i], 4);
@@ -144,41 +170,41 @@ bool build_mapped(const RgbaImage& image, bool with_alpha, Mapped& m) {
     return true;
 }
 
-// In place: R G B A to 0 R G B (Lossless) or A R G B (Lossless2).
+// In place: R G B A to 0 R G B (Lossless) or A R G B (Lossless2). Pixels are loaded as
+// little-endian words R | G << 8 | B << 16 | A << 24 (x86 and ARM Linux are little-endian).
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel shuffles assume a little-endian machine");
 void to_format5(RgbaImage& image, bool with_alpha) {
     std::uint8_t* p = image.pixels.get();
     const std::size_t n = image.size();
     if (with_alpha) {
         for (std::size_t i = 0; i < n; i += 4) {
-            const std::uint8_t r = p[i], g = p[i + 1], b = p[i + 2], a = p[i + 3];
-            p[i] = a;
-            p[i + 1] = r;
-            p[i + 2] = g;
-            p[i + 3] = b;
+            std::uint32_t x;
+            std::memcpy(&x, p + i, 4);
+            x = x << 8 | x >> 24;
+            std::memcpy(p + i, &x, 4);
         }
     } else {
         for (std::size_t i = 0; i < n; i += 4) {
-            const std::uint8_t r = p[i], g = p[i + 1], b = p[i + 2];
-            p[i] = 0;
-            p[i + 1] = r;
-            p[i + 2] = g;
-            p[i + 3] = b;
+            std::uint32_t x;
+            std::memcpy(&x, p + i, 4);
+            x <<= 8;
+            std::memcpy(p + i, &x, 4);
         }
     }
 }
 
 }  // namespace
 
-RawBitmap raw_bitmap(RgbaImage& image) {
+RawBitmap raw_bitmap(RgbaImage& image, Scratch* scratch) {
     RawBitmap raw;
     raw.with_alpha = image_has_transparency(image);
     if (raw.with_alpha) premultiply(image);
     Mapped m;
-    if (build_mapped(image, raw.with_alpha, m)) {
+    if (build_mapped(image, raw.with_alpha, m, scratch)) {
         raw.format = 3;
         raw.table_entries = m.entries;
         raw.owned = std::move(m.buffer);
-        raw.data = raw.owned.get() + m.start;
+        raw.data = m.base + m.start;
         raw.size = m.size;
     } else {
         raw.format = 5;
@@ -193,7 +219,7 @@ LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t
     LosslessBitmap out;
     out.width = image.width;
     out.height = image.height;
-    RawBitmap raw = raw_bitmap(image);
+    RawBitmap raw = raw_bitmap(image, &deflater.mapped_scratch());
     out.with_alpha = raw.with_alpha;
     out.format = raw.format;
     out.table_entries = raw.table_entries;

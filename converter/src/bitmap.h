@@ -22,7 +22,18 @@ inline constexpr int kLevelPhoto = 4;
 inline constexpr int kLevelGraphics = 5;
 inline constexpr int kAdaptiveLevel = 0;
 
-// libdeflate compressors for one thread (not shareable between threads).
+// Memory reused from one image to the next: it grows to the largest need and stays.
+class Scratch {
+public:
+    std::uint8_t* get(std::size_t size);
+
+private:
+    std::unique_ptr<std::uint8_t[]> data_;
+    std::size_t capacity_ = 0;
+};
+
+// libdeflate compressors for one thread (not shareable between threads), with the
+// thread's scratch memory for encoding.
 class Deflater {
 public:
     // `level` 1..12 fixes the level; kAdaptiveLevel picks one per call.
@@ -37,9 +48,13 @@ public:
     // The level zlib() uses for `data`.
     int level_for(const std::uint8_t* data, std::size_t size);
 
+    Scratch& mapped_scratch() { return mapped_; }
+
 private:
     libdeflate_compressor* compressor(int level);
 
+    Scratch out_;
+    Scratch mapped_;
     int fixed_level_;
     libdeflate_compressor* by_level_[13] = {};
 };
@@ -70,11 +85,12 @@ struct RawBitmap {
     bool with_alpha = false;
     std::uint8_t format = 5;
     unsigned table_entries = 0;
-    std::unique_ptr<std::uint8_t[]> owned;  // format 3 buffer; format 5 lives in the image
+    std::unique_ptr<std::uint8_t[]> owned;  // format 3 buffer unless scratch memory was given;
+                                            // format 5 lives in the image
     const std::uint8_t* data = nullptr;
     std::size_t size = 0;
 };
-RawBitmap raw_bitmap(RgbaImage& image);
+RawBitmap raw_bitmap(RgbaImage& image, Scratch* scratch = nullptr);
 
 bool image_has_transparency(const RgbaImage& image);
 void premultiply(RgbaImage& image);  // round(c * a / 255) for each colour channel

@@ -168,7 +168,7 @@ struct FrameBytes {
     std::optional<Failure> error;
 };
 
-FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& deflater) {
+FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& deflater, RgbaImage& spare) {
     const MoviePlan::Image& img = plan.images[index];
     FrameBytes out;
     const std::uint32_t w = img.header.width, h = img.header.height;
@@ -187,7 +187,7 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& defla
                 out.data = std::move(bytes);
                 out.data_size = size;
             } else {
-                RgbaImage pixels = decode_png(bytes.get(), size);
+                RgbaImage pixels = decode_png(bytes.get(), size, swf::kMaxSide, std::move(spare));
                 bytes.reset();
                 if (pixels.width != w || pixels.height != h)
                     throw Failure("the file changed while it was being converted");
@@ -199,6 +199,7 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& defla
                                                bm.table_entries, static_cast<std::uint32_t>(bm.zlib_size));
                 out.data = std::move(bm.zlib_data);
                 out.data_size = bm.zlib_size;
+                spare = std::move(pixels);
             }
         } catch (const Failure& f) {
             throw Failure(img.path, f.reason());
@@ -243,6 +244,7 @@ public:
 private:
     void work(int level) {
         std::unique_ptr<Deflater> deflater;
+        RgbaImage spare;  // the last image's pixel buffer, reused
         for (;;) {
             std::size_t index;
             {
@@ -254,7 +256,7 @@ private:
             FrameBytes f;
             try {
                 if (!deflater) deflater = std::make_unique<Deflater>(level);
-                f = build_frame(plan_, index, *deflater);
+                f = build_frame(plan_, index, *deflater, spare);
             } catch (const Failure& e) {
                 f.error = e;
             } catch (const std::bad_alloc&) {

@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     // Image buffers (megabytes each) always come from and go back to the system, so that
     // memory stays flat however many images pass through; glibc would otherwise raise
     // its mmap threshold after the first frees and keep freed buffers in the heap.
+    // Small blocks stay in the heap, which is not trimmed after every free.
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     try {

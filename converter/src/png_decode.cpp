@@ -98,15 +98,19 @@ Outcome run_libpng(Reader* r, png_bytep pixels, png_bytep* rows, png_uint_32 exp
 
 }  // namespace
 
-RgbaImage decode_png(const std::uint8_t* data, std::size_t size, std::uint32_t max_side) {
+RgbaImage decode_png(const std::uint8_t* data, std::size_t size, std::uint32_t max_side, RgbaImage recycled) {
     const PngHeader h = read_png_header(data, size);
     if (h.width > max_side || h.height > max_side)
         throw Failure("image too large: " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                       " (the limit is " + std::to_string(max_side) + " pixels a side)");
-    RgbaImage img;
+    RgbaImage img = std::move(recycled);
     img.width = h.width;
     img.height = h.height;
-    img.pixels = allocate_pixels(h.width, h.height, 4);
+    if (img.capacity < img.size()) {
+        img.pixels.reset();
+        img.pixels = allocate_pixels(h.width, h.height, 4);
+        img.capacity = img.size();
+    }
     std::vector<png_bytep> rows(h.height);
     Reader r{data, size, 0, false, {}};
     switch (run_libpng(&r, img.pixels.get(), rows.data(), h.width, h.height)) {

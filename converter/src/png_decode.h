@@ -11,6 +11,7 @@ struct RgbaImage {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::unique_ptr<std::uint8_t[]> pixels;  // rows top to bottom, 4 bytes per pixel: R G B A
+    std::size_t capacity = 0;                // bytes allocated at `pixels`
     std::size_t size() const { return std::size_t(width) * height * 4; }
 };
 
@@ -18,7 +19,10 @@ struct RgbaImage {
 // Sub-byte grey is scaled to the full range, 16-bit samples are rounded to 8 bits, tRNS
 // becomes alpha, gamma and colour profile chunks are ignored. Images wider or higher than
 // `max_side` are refused. Throws Failure (without subject) for damaged data.
-RgbaImage decode_png(const std::uint8_t* data, std::size_t size, std::uint32_t max_side = 65535);
+// `recycled`: an image whose buffer may be reused, which saves the page faults of a fresh
+// allocation for every image.
+RgbaImage decode_png(const std::uint8_t* data, std::size_t size, std::uint32_t max_side = 65535,
+                     RgbaImage recycled = {});
 
 // The same with libspng; kept for measuring the two libraries against each other.
 RgbaImage decode_png_spng(const std::uint8_t* data, std::size_t size, std::uint32_t max_side = 65535);

@@ -22,6 +22,7 @@ RgbaImage decode_png_spng(const std::uint8_t* data, std::size_t size, std::uint3
     img.width = h.width;
     img.height = h.height;
     img.pixels = allocate_pixels(h.width, h.height, 4);
+    img.capacity = img.size();
     int rc;
     if (h.bit_depth == 16) {
         // libspng reduces 16-bit samples by dropping the low byte; round instead.
