@@ -92,3 +92,33 @@ TEST_P(Variants, FfmpegShowsEveryPixel) {
 
 INSTANTIATE_TEST_SUITE_P(Png, Variants, ::testing::ValuesIn(png_variants()),
                          [](const auto& param_info) { return param_info.param.first; });
+
+// Many images through the worker threads: ffmpeg must see each one, in input order.
+TEST(ManyImages, EveryFrameInOrder) {
+    ScratchDir dir;
+    std::vector<std::string> args{"-r", "5"};
+    std::vector<B> want;
+    for (std::uint32_t i = 0; i < 9; ++i) {
+        PngSpec s;
+        s.width = 40;
+        s.height = 30;
+        s.colour_type = 6;
+        std::uint32_t v = 12345 + i * 7919;
+        for (std::uint32_t p = 0; p < s.width * s.height; ++p) {
+            v = v * 1103515245u + 12345u;
+            // Opaque noise with a distinct corner per image: over 256 colours, format 5.
+            s.samples.insert(s.samples.end(), {std::uint16_t(p == 0 ? i : (v >> 8) & 0xFF), std::uint16_t((v >> 16) & 0xFF),
+                                               std::uint16_t((v >> 24) & 0xFF), 255});
+        }
+        const std::string name = dir / ("img" + std::to_string(i) + ".png");
+        write_png(name, s);
+        args.push_back(name);
+        want.push_back(expected_rgba(s));
+    }
+    args.insert(args.end(), {"-o", dir / "many.swf"});
+    const RunResult r = run_png2swf(args);
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const auto frames = ffmpeg_frames(dir / "many.swf", 40, 30);
+    ASSERT_EQ(frames.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_EQ(first_difference(frames[i], want[i], 40), "") << "image " << i;
+}
