@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace png2swf {
 
@@ -13,6 +14,17 @@ struct RgbaImage {
     std::unique_ptr<std::uint8_t[]> pixels;  // rows top to bottom, 4 bytes per pixel: R G B A
     std::size_t capacity = 0;                // bytes allocated at `pixels`
     std::size_t size() const { return std::size_t(width) * height * 4; }
+
+    RgbaImage() = default;
+    // Moving leaves an empty image behind (no capacity without a buffer).
+    RgbaImage(RgbaImage&& other) noexcept { *this = std::move(other); }
+    RgbaImage& operator=(RgbaImage&& other) noexcept {
+        width = std::exchange(other.width, 0);
+        height = std::exchange(other.height, 0);
+        pixels = std::move(other.pixels);
+        capacity = std::exchange(other.capacity, 0);
+        return *this;
+    }
 };
 
 // Every PNG variant: bit depths 1 to 16, grey, palette with tRNS, RGB, alpha, Adam7.
