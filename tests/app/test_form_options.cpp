@@ -9,6 +9,21 @@
 using namespace velmora;
 using velmora::testing::FormFixture;
 
+namespace {
+
+// Shows the window with the focus in the delay box, as a user typing there has it.
+bool focusOnDelay(Form1& form)
+{
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return false;
+    form.activateWindow();
+    form.Text1->setFocus();
+    return QTest::qWaitFor([&] { return form.Text1->hasFocus(); });
+}
+
+} // namespace
+
 class TestFormOptions : public QObject {
     Q_OBJECT
 private slots:
@@ -80,11 +95,7 @@ private slots:
         QLocale::setDefault(QLocale::c());
         FormFixture fixture;
         Form1& form = fixture.load();
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.activateWindow();
-        form.Text1->setFocus();
-        QTRY_VERIFY(form.Text1->hasFocus());
+        QVERIFY(focusOnDelay(form));
         form.Text1->setText(text);
 
         form.PushButton5->setFocus(Qt::TabFocusReason);
@@ -107,11 +118,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         FormFixture fixture;
         Form1& form = fixture.load();
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
-        form.activateWindow();
-        form.Text1->setFocus();
-        QTRY_VERIFY(form.Text1->hasFocus());
+        QVERIFY(focusOnDelay(form));
         form.Text1->setText("1,5");
         form.PushButton5->setFocus(Qt::TabFocusReason);
         QLocale::setDefault(QLocale::c());
