@@ -5,7 +5,7 @@
 
 #include "FileListView.h"
 #include "FileQueries.h"
-#include "FolderFiles.h"
+#include "AppendFolderTree.h"
 #include "Paths.h"
 
 #include <QMimeData>
@@ -55,9 +55,7 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* dropped)
         QString folder = path;
         while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
             folder.chop(1);
-        // Each folder's files appear as soon as they are listed.
-        FilesInFolderTree(folder, QStringLiteral("*.*"), platform_,
-                          [&](const QStringList& files) { ListView1->rows().append(files); });
+        AppendFolderTree(ListView1->rows(), folder, QStringLiteral("*.*"), platform_);
     }
 }
 

@@ -6,10 +6,9 @@
 #include "BrowseForFolder.h"
 #include "ErrorTrap.h"
 #include "FileListView.h"
-#include "FolderFiles.h"
+#include "AppendFolderTree.h"
 #include "SettingsStore.h"
 
-#include <QElapsedTimer>
 #include <QLineEdit>
 
 namespace velmora {
@@ -66,28 +65,11 @@ void Form1::PushButton4_Click()
     trap.step(334, [&] { settings_.save(QStringLiteral("LastFolder"), lastFolder); });
 
     trap.step(112, [&] { setMousePointer(MousePointer::Hourglass); });
-    // The walk and the listing of every folder found. Events are processed per folder
-    // meanwhile, so the window keeps painting and other buttons still work on a large
-    // tree. The files reach the list in batches: every append makes the view lay out all
-    // its rows again, so appending per folder would cost time in the square of the rows.
-    // A batch goes in once it is as large as the list (so the list at most doubles, and
-    // the appends cost time in proportion to the rows), or half a second after the last.
-    QStringList pending;
-    QElapsedTimer sinceAppend;
-    const auto appendPending = [&] {
-        trap.step(132, [&] { ListView1->rows().append(pending); });
-        pending.clear();
-        sinceAppend.start();
-    };
-    sinceAppend.start();
+    // The walk processes events per folder, so the window keeps painting and other
+    // buttons still work on a large tree; rows appear as folders are listed.
     trap.step(116, [&] {
-        FilesInFolderTree(chosen, QStringLiteral("*.") + extension, platform_, [&](const QStringList& files) {
-            pending += files;
-            if (pending.size() >= ListView1->rows().count() || sinceAppend.elapsed() >= 500)
-                appendPending();
-        });
+        AppendFolderTree(ListView1->rows(), chosen, QStringLiteral("*.") + extension, platform_);
     });
-    appendPending();
     trap.step(136, [&] { setMousePointer(MousePointer::Default); });
 }
 
