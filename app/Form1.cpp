@@ -178,6 +178,10 @@ void Form1::connectHandlers()
     connect(PushButton6, &QPushButton::clicked, this, &Form1::PushButton6_Click);
     connect(PushButton7, &QPushButton::clicked, this, &Form1::PushButton7_Click);
 
+    // DragItem follows its row while rows are removed.
+    connect(&ListView1->rows(), &FileListModel::rowsRemoved, this, &Form1::dragRowsRemoved);
+    connect(&ListView1->rows(), &FileListModel::modelReset, this, &Form1::dragRowsReset);
+
     Text1->installEventFilter(this);
     ListView1->installEventFilter(this);
     ListView1->viewport()->installEventFilter(this);

@@ -32,9 +32,6 @@ void Form1::ListView1_ItemClick(int /*row*/)
     // Pressing and moving never drags rows out of the list: the view only accepts drops.
     ListView1->setDragDropMode(QAbstractItemView::DropOnly);
 
-    FileListModel& rows = ListView1->rows();
-    connect(&rows, &FileListModel::rowsRemoved, this, &Form1::dragRowsRemoved, Qt::UniqueConnection);
-    connect(&rows, &FileListModel::modelReset, this, &Form1::dragRowsReset, Qt::UniqueConnection);
     DragItem = ListView1->currentRow();
 }
 
