@@ -69,10 +69,12 @@ Outcome run_libpng(Reader* r, png_bytep pixels, png_bytep* rows, png_uint_32 exp
         return Outcome::kFailed;
     }
     png_set_read_fn(png, r, read_bytes);
+    // The chunk CRCs already cover every compressed byte; zlib's own Adler-32 over the
+    // inflated data would cost about a tenth of the decoding time again.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     // Let fuzzed data past the checksums, into the decoder proper.
     png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
-    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
 #endif
     png_set_user_limits(png, expect_w, expect_h);
     png_read_info(png, info);
