@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
                 RgbaImage img = decode_png(bytes.data(), bytes.size());
                 RawBitmap raw = raw_bitmap(img);
                 const double t0 = now();
-                std::size_t n = 0;
-                auto z = d.zlib(raw.data, raw.size, n);
+                Scratch z;
+                const std::size_t n = d.zlib(raw.data, raw.size, z);
                 total += now() - t0;
                 bytes_out += n;
             }

@@ -51,18 +51,14 @@ std::uint8_t* Scratch::get(std::size_t size) {
     return data_.get();
 }
 
-std::unique_ptr<std::uint8_t[]> Deflater::zlib(const std::uint8_t* data, std::size_t size, std::size_t& size_out) {
+std::size_t Deflater::zlib(const std::uint8_t* data, std::size_t size, Scratch& out) {
     libdeflate_compressor* c = compressor(level_for(data, size));
     const std::size_t bound = libdeflate_zlib_compress_bound(c, size);
-    // Compress into reused memory, then keep only the bytes produced.
-    std::uint8_t* work = out_.get(bound);
-    if (!work) throw Failure("not enough memory to compress the image");
-    size_out = libdeflate_zlib_compress(c, data, size, work, bound);
-    if (size_out == 0) throw Failure("the image could not be compressed");
-    std::unique_ptr<std::uint8_t[]> out(new (std::nothrow) std::uint8_t[size_out]);
-    if (!out) throw Failure("not enough memory to compress the image");
-    std::memcpy(out.get(), work, size_out);
-    return out;
+    std::uint8_t* dest = out.get(bound);
+    if (!dest) throw Failure("not enough memory to compress the image");
+    const std::size_t n = libdeflate_zlib_compress(c, data, size, dest, bound);
+    if (n == 0) throw Failure("the image could not be compressed");
+    return n;
 }
 
 bool image_has_transparency(const RgbaImage& image) {
@@ -215,7 +211,7 @@ RawBitmap raw_bitmap(RgbaImage& image, Scratch* scratch) {
     return raw;
 }
 
-LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t try_both_pixels) {
+LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t try_both_pixels, Scratch output) {
     LosslessBitmap out;
     out.width = image.width;
     out.height = image.height;
@@ -223,12 +219,13 @@ LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t
     out.with_alpha = raw.with_alpha;
     out.format = raw.format;
     out.table_entries = raw.table_entries;
-    out.zlib_data = deflater.zlib(raw.data, raw.size, out.zlib_size);
+    out.zlib_data = std::move(output);
+    out.zlib_size = deflater.zlib(raw.data, raw.size, out.zlib_data);
     if (raw.format == 3 && std::size_t(image.width) * image.height <= try_both_pixels) {
         raw.owned.reset();
         to_format5(image, out.with_alpha);
-        std::size_t size5 = 0;
-        auto data5 = deflater.zlib(image.pixels.get(), image.size(), size5);
+        Scratch data5;
+        const std::size_t size5 = deflater.zlib(image.pixels.get(), image.size(), data5);
         if (size5 < out.zlib_size + 1) {  // format 3 has one more header byte
             out.format = 5;
             out.table_entries = 0;

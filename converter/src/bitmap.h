@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 struct libdeflate_compressor;
 
@@ -25,7 +26,17 @@ inline constexpr int kAdaptiveLevel = 0;
 // Memory reused from one image to the next: it grows to the largest need and stays.
 class Scratch {
 public:
+    Scratch() = default;
+    Scratch(Scratch&& other) noexcept { *this = std::move(other); }
+    Scratch& operator=(Scratch&& other) noexcept {
+        data_ = std::move(other.data_);
+        capacity_ = std::exchange(other.capacity_, 0);
+        return *this;
+    }
+
+    // At least `size` bytes (contents not kept when it grows); null when out of memory.
     std::uint8_t* get(std::size_t size);
+    std::uint8_t* data() const { return data_.get(); }
 
 private:
     std::unique_ptr<std::uint8_t[]> data_;
@@ -42,8 +53,8 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // A zlib stream of `data`; `size_out` receives its length.
-    std::unique_ptr<std::uint8_t[]> zlib(const std::uint8_t* data, std::size_t size, std::size_t& size_out);
+    // Writes a zlib stream of `data` into `out` (grown as needed); returns its length.
+    std::size_t zlib(const std::uint8_t* data, std::size_t size, Scratch& out);
 
     // The level zlib() uses for `data`.
     int level_for(const std::uint8_t* data, std::size_t size);
@@ -53,7 +64,6 @@ public:
 private:
     libdeflate_compressor* compressor(int level);
 
-    Scratch out_;
     Scratch mapped_;
     int fixed_level_;
     libdeflate_compressor* by_level_[13] = {};
@@ -65,7 +75,7 @@ struct LosslessBitmap {
     unsigned table_entries = 0;    // format 3 only: 1..256
     std::uint32_t width = 0;
     std::uint32_t height = 0;
-    std::unique_ptr<std::uint8_t[]> zlib_data;
+    Scratch zlib_data;
     std::size_t zlib_size = 0;
 };
 
@@ -74,9 +84,10 @@ struct LosslessBitmap {
 // is the smaller one in practice (a quarter of the raw data, the same matches).
 inline constexpr std::size_t kTryBothFormatsPixels = 1u << 16;
 
-// Encodes `image`, reusing (and clobbering) its pixel buffer.
+// Encodes `image`, reusing (and clobbering) its pixel buffer; `output` is memory that may
+// be reused for the compressed data.
 LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater,
-                               std::size_t try_both_pixels = kTryBothFormatsPixels);
+                               std::size_t try_both_pixels = kTryBothFormatsPixels, Scratch output = {});
 
 // The uncompressed data of the tag: colour table and padded index rows (format 3) when
 // there are at most 256 colours, else 32-bit pixels (format 5, converted in place).

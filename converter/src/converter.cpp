@@ -57,12 +57,12 @@ public:
         return got;
     }
 
-    std::unique_ptr<std::uint8_t[]> read_all(std::size_t& size) {
-        size = static_cast<std::size_t>(st_.st_size);
-        std::unique_ptr<std::uint8_t[]> data(new (std::nothrow) std::uint8_t[size ? size : 1]);
+    // The whole file into `buffer`; returns its size.
+    std::size_t read_all(Scratch& buffer) {
+        const auto size = static_cast<std::size_t>(st_.st_size);
+        std::uint8_t* data = buffer.get(size ? size : 1);
         if (!data) throw Failure(path_, "not enough memory to read the file");
-        size = read_start(data.get(), size);
-        return data;
+        return read_start(data, size);
     }
 
 private:
@@ -162,36 +162,44 @@ namespace {
 // The bytes one image adds to the movie: [bitmap tag head, bitmap data,] shape and frames.
 struct FrameBytes {
     Bytes head;
-    std::unique_ptr<std::uint8_t[]> data;
+    Scratch data;  // goes back to the workers once written
     std::size_t data_size = 0;
     Bytes tail;
     std::optional<Failure> error;
 };
 
-FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& deflater, RgbaImage& spare) {
+// Memory a worker thread keeps from one image to the next, so that big buffers are not
+// allocated (and page-faulted in) again for every image.
+struct WorkerMemory {
+    RgbaImage pixels;
+    Scratch file;
+};
+
+FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& deflater, WorkerMemory& memory,
+                       Scratch recycled) {
     const MoviePlan::Image& img = plan.images[index];
     FrameBytes out;
     const std::uint32_t w = img.header.width, h = img.header.height;
     if (img.first == index) {
         InputFile file(img.path);
-        std::size_t size = 0;
-        auto bytes = file.read_all(size);
+        // Embedded files go into the movie as they are; others are only decoded.
+        Scratch& bytes = img.embed ? recycled : memory.file;
+        const std::size_t size = file.read_all(bytes);
         try {
             if (img.embed) {
-                check_png_chunks(bytes.get(), size);
-                const PngHeader now = read_png_header(bytes.get(), size);
+                check_png_chunks(bytes.data(), size);
+                const PngHeader now = read_png_header(bytes.data(), size);
                 if (now.width != w || now.height != h || now.colour_type == kRgb)
                     throw Failure("the file changed while it was being converted");
                 if (size + 2 > swf::kMaxTagBody) throw Failure("the file is too large to put into a movie");
                 swf::define_bits_jpeg2_head(out.head, img.bitmap_id, static_cast<std::uint32_t>(size));
-                out.data = std::move(bytes);
+                out.data = std::move(recycled);
                 out.data_size = size;
             } else {
-                RgbaImage pixels = decode_png(bytes.get(), size, swf::kMaxSide, std::move(spare));
-                bytes.reset();
+                RgbaImage pixels = decode_png(bytes.data(), size, swf::kMaxSide, std::move(memory.pixels));
                 if (pixels.width != w || pixels.height != h)
                     throw Failure("the file changed while it was being converted");
-                LosslessBitmap bm = encode_lossless(pixels, deflater);
+                LosslessBitmap bm = encode_lossless(pixels, deflater, kTryBothFormatsPixels, std::move(recycled));
                 if (bm.zlib_size + 8 > swf::kMaxTagBody)
                     throw Failure("image too large: its data does not fit into one SWF bitmap (2 GB)");
                 swf::define_bits_lossless_head(out.head, bm.with_alpha, img.bitmap_id, bm.format,
@@ -199,7 +207,7 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& defla
                                                bm.table_entries, static_cast<std::uint32_t>(bm.zlib_size));
                 out.data = std::move(bm.zlib_data);
                 out.data_size = bm.zlib_size;
-                spare = std::move(pixels);
+                memory.pixels = std::move(pixels);
             }
         } catch (const Failure& f) {
             throw Failure(img.path, f.reason());
@@ -241,22 +249,33 @@ public:
         return f;
     }
 
+    // Hands a written frame's data buffer back for reuse.
+    void recycle(Scratch buffer) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (free_.size() < window_) free_.push_back(std::move(buffer));
+    }
+
 private:
     void work(int level) {
         std::unique_ptr<Deflater> deflater;
-        RgbaImage spare;  // the last image's pixel buffer, reused
+        WorkerMemory memory;
         for (;;) {
             std::size_t index;
+            Scratch recycled;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 more_room_.wait(lock, [&] { return stop_ || next_ < taken_ + window_; });
                 if (stop_ || next_ >= plan_.images.size()) return;
                 index = next_++;
+                if (!free_.empty()) {
+                    recycled = std::move(free_.back());
+                    free_.pop_back();
+                }
             }
             FrameBytes f;
             try {
                 if (!deflater) deflater = std::make_unique<Deflater>(level);
-                f = build_frame(plan_, index, *deflater, spare);
+                f = build_frame(plan_, index, *deflater, memory, std::move(recycled));
             } catch (const Failure& e) {
                 f.error = e;
             } catch (const std::bad_alloc&) {
@@ -275,6 +294,7 @@ private:
     const MoviePlan& plan_;
     const std::size_t window_;
     std::vector<std::optional<FrameBytes>> slots_;
+    std::vector<Scratch> free_;  // written frames' buffers
     std::vector<std::thread> workers_;
     std::mutex mutex_;
     std::condition_variable frame_ready_;
@@ -310,8 +330,9 @@ void convert(const Options& options, const WarningSink& warn, int deflate_level)
             if (out.size() + f.head.size() + f.data_size + f.tail.size() + 2 > 0xFFFFFFFFu)
                 throw Failure(options.output, "the movie would be larger than 4 GB, the most an SWF file holds");
             out.write(f.head.data(), f.head.size());
-            out.write(f.data.get(), f.data_size);
+            out.write(f.data.data(), f.data_size);
             out.write(f.tail.data(), f.tail.size());
+            pipeline.recycle(std::move(f.data));
         }
     }
     Bytes finish;
