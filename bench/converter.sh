@@ -7,7 +7,7 @@
 #   LEVELS="1 4 6 9" bench/converter.sh also compare deflate levels (size and time)
 #
 # Frame kinds (fixed seeds, so every run converts the same frames): synthetic test
-# pattern with some transparency, photo-like (smooth gradients with grain) and noise. Ratios below 1 mean png2swf is faster or smaller.
+# pattern with some transparency, photo-like (a smooth zoom, scaled up, with grain) and noise. Ratios below 1 mean png2swf is faster or smaller.
 # Wall times need an otherwise idle machine; CPU seconds (user + sys) are also shown,
 # and the decode/deflate floor is measured in CPU time of one thread, so the CPU ratio
 # stays meaningful on a busy machine.
@@ -30,7 +30,7 @@ gen() {  # kind width height count folder
   mkdir -p "$dir"
   case $kind in
     synthetic) src="testsrc=size=${w}x${h}:rate=25,format=rgba,colorkey=color=black:similarity=0.2:blend=0.3" ;;
-    photo) src="gradients=size=$((w / 4))x$((h / 4)):rate=25:speed=0.02:nb_colors=5:seed=1,scale=${w}x${h}:flags=bicubic,noise=alls=4:allf=t:all_seed=1" ;;
+    photo) src="mandelbrot=size=$((w / 4))x$((h / 4)):rate=25,scale=${w}x${h}:flags=bicubic,noise=alls=4:allf=t:all_seed=1" ;;
     noisy) src="color=gray:size=${w}x${h}:rate=25,noise=alls=100:allf=t+u:all_seed=1" ;;
   esac
   ffmpeg -v error -nostdin -f lavfi -i "$src" -frames:v "$n" "$dir/img%03d.png"
