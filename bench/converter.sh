@@ -7,7 +7,8 @@
 #   LEVELS="1 4 6 9" bench/converter.sh also compare deflate levels (size and time)
 #
 # Frame kinds (fixed seeds, so every run converts the same frames): synthetic test
-# pattern with some transparency, photo-like (a smooth zoom, scaled up, with grain) and noise. Ratios below 1 mean png2swf is faster or smaller.
+# pattern with some transparency, photo-like (a smooth zoom, scaled up, with grain) and
+# noise. Ratios below 1 mean png2swf is faster or smaller.
 # Wall times need an otherwise idle machine; CPU seconds (user + sys) are also shown,
 # and the decode/deflate floor is measured in CPU time of one thread, so the CPU ratio
 # stays meaningful on a busy machine.
