@@ -39,7 +39,7 @@ int Deflater::level_for(const std::uint8_t* data, std::size_t size) {
         if (size <= kSlice) break;
     }
     const double ratio = packed ? double(in) / double(packed) : 1.0;
-    return ratio < 1.5 ? kLevelNoise : ratio < 4 ? kLevelPhoto : kLevelGraphics;
+    return ratio < 2 ? kLevelNoise : ratio < 4 ? kLevelPhoto : kLevelGraphics;
 }
 
 std::uint8_t* Scratch::get(std::size_t size) {

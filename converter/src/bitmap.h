@@ -14,9 +14,9 @@ namespace png2swf {
 
 // Compression levels, chosen per bitmap from how well a sample of it compresses
 // (measured with bench/converter.sh on synthetic, photo-like and noise frames):
-//  - noise-like data (sample ratio under 1.5): level 1 is both the fastest and, on such
-//    data, no larger than the higher levels;
-//  - photo-like data (under 4): level 4 takes about 60 % of level 6's time for 3 % more;
+//  - data that compresses less than 2:1 (noise, grainy photos): level 1 is the fastest
+//    and within 0.1 % of level 4's size (noise: smaller than every higher level);
+//  - photo-like data (under 4:1): level 4 takes about 60 % of level 6's time for 3 % more;
 //  - graphics: level 5 is as small as 6 on such data and somewhat faster.
 inline constexpr int kLevelNoise = 1;
 inline constexpr int kLevelPhoto = 4;
