@@ -13,8 +13,8 @@ using B = std::vector<std::uint8_t>;
 
 namespace {
 
-PngSpec solid(std::uint32_t w, std::uint32_t h, int colour_type = 2) {
-    PngSpec s;
+PngFixture solid(std::uint32_t w, std::uint32_t h, int colour_type = 2) {
+    PngFixture s;
     s.width = w;
     s.height = h;
     s.colour_type = colour_type;
@@ -162,7 +162,7 @@ TEST(CommandLineTool, ManyToOneMovie) {
     ScratchDir dir;
     write_png(dir / "a.png", solid(10, 6));
     write_png(dir / "b.png", solid(4, 2));
-    PngSpec clear = solid(3, 5, 6);
+    PngFixture clear = solid(3, 5, 6);
     clear.samples[3] = 0;
     write_png(dir / "c.png", clear);
     // The window's many-to-one form: rate first, inputs, then the output.

@@ -24,33 +24,33 @@ std::string first_difference(const B& got, const B& want, int width, bool colour
     return "";
 }
 
-class Variants : public ::testing::TestWithParam<std::pair<std::string, PngSpec>> {};
+class Variants : public ::testing::TestWithParam<std::pair<std::string, PngFixture>> {};
 
 }  // namespace
 
 // The decoder alone, both libraries: exact 8-bit RGBA with straight alpha.
 TEST_P(Variants, DecodersGiveTheSamples) {
-    const PngSpec& spec = GetParam().second;
-    const B png = png_bytes(spec);
-    const B want = expected_rgba(spec);
+    const PngFixture& fixture = GetParam().second;
+    const B png = png_bytes(fixture);
+    const B want = expected_rgba(fixture);
     for (bool spng : {false, true}) {
         const png2swf::RgbaImage img =
             spng ? png2swf::decode_png_spng(png.data(), png.size()) : png2swf::decode_png(png.data(), png.size());
-        ASSERT_EQ(img.width, spec.width);
-        ASSERT_EQ(img.height, spec.height);
+        ASSERT_EQ(img.width, fixture.width);
+        ASSERT_EQ(img.height, fixture.height);
         const B got(img.pixels.get(), img.pixels.get() + img.size());
-        EXPECT_EQ(first_difference(got, want, static_cast<int>(spec.width)), "") << (spng ? "libspng" : "libpng");
+        EXPECT_EQ(first_difference(got, want, static_cast<int>(fixture.width)), "") << (spng ? "libspng" : "libpng");
     }
 }
 
 TEST_P(Variants, FfmpegShowsEveryPixel) {
-    const PngSpec& spec = GetParam().second;
+    const PngFixture& fixture = GetParam().second;
     ScratchDir dir;
-    write_png(dir / "in.png", spec);
+    write_png(dir / "in.png", fixture);
     const RunResult r = run_png2swf({dir / "in.png", "-o", dir / "out.swf"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
 
-    const B want_straight = expected_rgba(spec);
+    const B want_straight = expected_rgba(fixture);
     bool transparent = false;
     for (std::size_t i = 3; i < want_straight.size(); i += 4) transparent |= want_straight[i] != 255;
     const B want = premultiplied(want_straight);
@@ -61,11 +61,11 @@ TEST_P(Variants, FfmpegShowsEveryPixel) {
     ASSERT_NE(bitmap_tag, movie.tags.end());
     const SwfBitmap bitmap = parse_bitmap(*bitmap_tag);
     EXPECT_EQ(bitmap.code, transparent ? 36 : 20) << "Lossless2 exactly when there is transparency";
-    EXPECT_EQ(movie.stage_xmax, static_cast<int>(spec.width) * 20);
-    EXPECT_EQ(movie.stage_ymax, static_cast<int>(spec.height) * 20);
+    EXPECT_EQ(movie.stage_xmax, static_cast<int>(fixture.width) * 20);
+    EXPECT_EQ(movie.stage_ymax, static_cast<int>(fixture.height) * 20);
 
     // The tag's content read by the test's own zlib-based reader: every pixel, exactly.
-    const int width = static_cast<int>(spec.width);
+    const int width = static_cast<int>(fixture.width);
     EXPECT_EQ(first_difference(bitmap_premultiplied_rgba(bitmap), want, width), "") << "format " << bitmap.format;
 
     // ffmpeg 5.1 has two known faults with colour-mapped bitmaps: every Lossless2 table
@@ -79,13 +79,13 @@ TEST_P(Variants, FfmpegShowsEveryPixel) {
         B pad_colour(want.begin(), want.begin() + 4);  // entry 0 is the first pixel's colour
         EXPECT_EQ(index0, 0);
         B stream;
-        for (int y = 0; y < static_cast<int>(spec.height); ++y) {
+        for (int y = 0; y < static_cast<int>(fixture.height); ++y) {
             stream.insert(stream.end(), want.begin() + y * width * 4, want.begin() + (y + 1) * width * 4);
             for (int x = width; x < stride; ++x) stream.insert(stream.end(), pad_colour.begin(), pad_colour.end());
         }
         seen_by_ffmpeg.assign(stream.begin(), stream.begin() + static_cast<long>(want.size()));
     }
-    const auto frames = ffmpeg_frames(dir / "out.swf", width, static_cast<int>(spec.height));
+    const auto frames = ffmpeg_frames(dir / "out.swf", width, static_cast<int>(fixture.height));
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(first_difference(frames[0], seen_by_ffmpeg, width, alpha_unreliable), "") << "format " << bitmap.format;
 }
@@ -99,7 +99,7 @@ TEST(ManyImages, EveryFrameInOrder) {
     std::vector<std::string> args{"-r", "5"};
     std::vector<B> want;
     for (std::uint32_t i = 0; i < 9; ++i) {
-        PngSpec s;
+        PngFixture s;
         s.width = 40;
         s.height = 30;
         s.colour_type = 6;

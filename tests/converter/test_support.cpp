@@ -46,7 +46,7 @@ void write_to_vector(png_structp png, png_bytep data, size_t n) {
 void flush_nothing(png_structp) {}
 
 // One row in the file's packing: sub-byte samples packed MSB first, 16-bit big-endian.
-std::vector<std::uint8_t> pack_row(const PngSpec& s, std::uint32_t y) {
+std::vector<std::uint8_t> pack_row(const PngFixture& s, std::uint32_t y) {
     const int ch = channels(s.colour_type);
     const std::size_t n = std::size_t(s.width) * ch;
     const std::uint16_t* in = s.samples.data() + y * n;
@@ -70,7 +70,7 @@ std::vector<std::uint8_t> pack_row(const PngSpec& s, std::uint32_t y) {
 
 }  // namespace
 
-std::vector<std::uint8_t> png_bytes(const PngSpec& s) {
+std::vector<std::uint8_t> png_bytes(const PngFixture& s) {
     if (s.samples.size() != std::size_t(s.width) * s.height * channels(s.colour_type))
         throw std::invalid_argument("sample count");
     std::vector<std::uint8_t> out;
@@ -111,7 +111,7 @@ std::vector<std::uint8_t> png_bytes(const PngSpec& s) {
     return out;
 }
 
-void write_png(const std::string& path, const PngSpec& spec) { write_file(path, png_bytes(spec)); }
+void write_png(const std::string& path, const PngFixture& fixture) { write_file(path, png_bytes(fixture)); }
 
 namespace {
 
@@ -123,8 +123,8 @@ struct Lcg {
     }
 };
 
-PngSpec random_spec(std::uint32_t w, std::uint32_t h, int type, int depth, std::uint32_t seed, bool interlace = false) {
-    PngSpec s;
+PngFixture random_fixture(std::uint32_t w, std::uint32_t h, int type, int depth, std::uint32_t seed, bool interlace = false) {
+    PngFixture s;
     s.width = w;
     s.height = h;
     s.colour_type = type;
@@ -148,8 +148,8 @@ PngSpec random_spec(std::uint32_t w, std::uint32_t h, int type, int depth, std::
 }
 
 // w x h RGB8 noise drawn from exactly `colours` distinct colours.
-PngSpec colours_spec(std::uint32_t w, std::uint32_t h, std::uint32_t colours) {
-    PngSpec s;
+PngFixture colours_fixture(std::uint32_t w, std::uint32_t h, std::uint32_t colours) {
+    PngFixture s;
     s.width = w;
     s.height = h;
     s.colour_type = 2;
@@ -164,52 +164,52 @@ PngSpec colours_spec(std::uint32_t w, std::uint32_t h, std::uint32_t colours) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, PngSpec>> png_variants() {
-    std::vector<std::pair<std::string, PngSpec>> v;
+std::vector<std::pair<std::string, PngFixture>> png_variants() {
+    std::vector<std::pair<std::string, PngFixture>> v;
     std::uint32_t seed = 1;
-    for (int depth : {1, 2, 4, 8, 16}) v.emplace_back("grey" + std::to_string(depth), random_spec(13, 7, 0, depth, seed++));
+    for (int depth : {1, 2, 4, 8, 16}) v.emplace_back("grey" + std::to_string(depth), random_fixture(13, 7, 0, depth, seed++));
     for (int depth : {2, 8, 16}) {
-        PngSpec s = random_spec(13, 7, 0, depth, seed++);
+        PngFixture s = random_fixture(13, 7, 0, depth, seed++);
         s.transparent = {s.samples[3]};
         v.emplace_back("grey" + std::to_string(depth) + "_trns", s);
     }
     for (int depth : {8, 16}) {
-        v.emplace_back("rgb" + std::to_string(depth), random_spec(13, 7, 2, depth, seed++));
-        PngSpec s = random_spec(13, 7, 2, depth, seed++);
+        v.emplace_back("rgb" + std::to_string(depth), random_fixture(13, 7, 2, depth, seed++));
+        PngFixture s = random_fixture(13, 7, 2, depth, seed++);
         s.samples[9] = s.samples[0], s.samples[10] = s.samples[1], s.samples[11] = s.samples[2];
         s.transparent = {s.samples[0], s.samples[1], s.samples[2]};
         v.emplace_back("rgb" + std::to_string(depth) + "_trns", s);
-        v.emplace_back("grey_alpha" + std::to_string(depth), random_spec(13, 7, 4, depth, seed++));
-        v.emplace_back("rgba" + std::to_string(depth), random_spec(13, 7, 6, depth, seed++));
+        v.emplace_back("grey_alpha" + std::to_string(depth), random_fixture(13, 7, 4, depth, seed++));
+        v.emplace_back("rgba" + std::to_string(depth), random_fixture(13, 7, 6, depth, seed++));
     }
-    for (int depth : {1, 2, 4, 8}) v.emplace_back("palette" + std::to_string(depth), random_spec(13, 7, 3, depth, seed++));
+    for (int depth : {1, 2, 4, 8}) v.emplace_back("palette" + std::to_string(depth), random_fixture(13, 7, 3, depth, seed++));
     {
-        PngSpec s = random_spec(13, 7, 3, 4, seed++);
+        PngFixture s = random_fixture(13, 7, 3, 4, seed++);
         s.palette_alpha = {0, 128, 255, 7, 200};  // shorter than the palette: the rest is opaque
         v.emplace_back("palette4_trns", s);
-        PngSpec t = random_spec(5, 3, 3, 8, seed++);
+        PngFixture t = random_fixture(5, 3, 3, 8, seed++);
         for (int i = 0; i < 256; ++i) t.palette_alpha.push_back(static_cast<std::uint8_t>(255 - i));
         v.emplace_back("palette8_trns_odd_width", t);
     }
-    v.emplace_back("rgba8_interlaced", random_spec(13, 11, 6, 8, seed++, true));
-    v.emplace_back("grey1_interlaced", random_spec(13, 11, 0, 1, seed++, true));
-    v.emplace_back("palette4_interlaced", random_spec(13, 11, 3, 4, seed++, true));
-    v.emplace_back("rgb16_interlaced", random_spec(13, 11, 2, 16, seed++, true));
-    v.emplace_back("rgb8_1x1", random_spec(1, 1, 2, 8, seed++));
+    v.emplace_back("rgba8_interlaced", random_fixture(13, 11, 6, 8, seed++, true));
+    v.emplace_back("grey1_interlaced", random_fixture(13, 11, 0, 1, seed++, true));
+    v.emplace_back("palette4_interlaced", random_fixture(13, 11, 3, 4, seed++, true));
+    v.emplace_back("rgb16_interlaced", random_fixture(13, 11, 2, 16, seed++, true));
+    v.emplace_back("rgb8_1x1", random_fixture(1, 1, 2, 8, seed++));
     {
-        PngSpec s = random_spec(1, 1, 6, 8, seed++);
+        PngFixture s = random_fixture(1, 1, 6, 8, seed++);
         s.samples[3] = 0;
         v.emplace_back("rgba8_1x1_clear", s);
     }
-    for (std::uint32_t w : {2u, 3u, 6u}) v.emplace_back("grey8_width" + std::to_string(w), random_spec(w, 2, 0, 8, seed++));
+    for (std::uint32_t w : {2u, 3u, 6u}) v.emplace_back("grey8_width" + std::to_string(w), random_fixture(w, 2, 0, 8, seed++));
     {
-        PngSpec s = random_spec(13, 7, 2, 8, seed++);
+        PngFixture s = random_fixture(13, 7, 2, 8, seed++);
         s.with_gamma = true;
         v.emplace_back("rgb8_gamma_ignored", s);
     }
-    v.emplace_back("colours200", colours_spec(64, 64, 200));
-    v.emplace_back("colours300", colours_spec(64, 64, 300));
-    v.emplace_back("wide3300", random_spec(3300, 2, 2, 8, seed++));
+    v.emplace_back("colours200", colours_fixture(64, 64, 200));
+    v.emplace_back("colours300", colours_fixture(64, 64, 300));
+    v.emplace_back("wide3300", random_fixture(3300, 2, 2, 8, seed++));
     return v;
 }
 
@@ -219,7 +219,7 @@ std::vector<std::uint8_t> premultiplied(std::vector<std::uint8_t> p) {
     return p;
 }
 
-std::vector<std::uint8_t> expected_rgba(const PngSpec& s) {
+std::vector<std::uint8_t> expected_rgba(const PngFixture& s) {
     const int ch = channels(s.colour_type);
     const std::uint32_t max = (1u << s.bit_depth) - 1;
     auto to8 = [&](std::uint32_t v) -> std::uint8_t {

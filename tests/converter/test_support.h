@@ -11,7 +11,7 @@ namespace testing_png2swf {
 
 // A PNG to generate. Samples are given at the file's own bit depth, channel by channel
 // (grey; grey, alpha; index; r, g, b; r, g, b, a), row by row.
-struct PngSpec {
+struct PngFixture {
     std::uint32_t width = 1;
     std::uint32_t height = 1;
     int colour_type = 2;
@@ -26,14 +26,14 @@ struct PngSpec {
 
 int channels(int colour_type);
 // Named PNG variants covering every colour type, bit depth, tRNS, interlacing and size edge.
-std::vector<std::pair<std::string, PngSpec>> png_variants();
+std::vector<std::pair<std::string, PngFixture>> png_variants();
 // Premultiplied form of straight RGBA: round(c * a / 255).
 std::vector<std::uint8_t> premultiplied(std::vector<std::uint8_t> rgba);
-void write_png(const std::string& path, const PngSpec& spec);
-std::vector<std::uint8_t> png_bytes(const PngSpec& spec);
+void write_png(const std::string& path, const PngFixture& fixture);
+std::vector<std::uint8_t> png_bytes(const PngFixture& fixture);
 
 // What a player should show: 8-bit straight RGBA per pixel, from the samples alone.
-std::vector<std::uint8_t> expected_rgba(const PngSpec& spec);
+std::vector<std::uint8_t> expected_rgba(const PngFixture& fixture);
 
 // Sorted names in a folder (without . and ..).
 std::vector<std::string> list_dir(const std::string& path);

@@ -213,7 +213,7 @@ TEST(SwfRecords, BitmapTagHeads) {
 // compressed bitmap is compared after inflating, since any valid deflate stream will do.
 TEST(SwfMovieBytes, OneRedPixel) {
     ScratchDir dir;
-    PngSpec red;
+    PngFixture red;
     red.samples = {255, 0, 0};
     write_png(dir / "red.png", red);
     Options o;
