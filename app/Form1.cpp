@@ -32,8 +32,7 @@ Control* place(QWidget* parent, const char* name, const QString& caption, const 
 {
     auto* control = new Control(parent);
     control->setObjectName(QLatin1String(name));
-    if constexpr (!std::is_same_v<Control, QLineEdit>)
-        control->setAccessibleName(caption);
+    control->setAccessibleName(caption);
     control->setGeometry(geometry);
     return control;
 }
@@ -64,11 +63,10 @@ QRadioButton* option(QWidget* parent, const char* name, const QString& caption, 
     return radio;
 }
 
+// A text box is named after the label or frame that describes it.
 QLineEdit* textBox(QWidget* parent, const char* name, const QString& describedBy, const QRect& geometry)
 {
-    auto* edit = place<QLineEdit>(parent, name, describedBy, geometry);
-    edit->setAccessibleName(describedBy);
-    return edit;
+    return place<QLineEdit>(parent, name, describedBy, geometry);
 }
 
 } // namespace
