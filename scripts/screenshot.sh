@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Takes the README screenshot: the window under Xvfb, as a new user sees it after
+# "Load Sample/Example Files". Usage: scripts/screenshot.sh [OUT.png]  (after make build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$root/docs/screenshot.png}")
+velmora=${VELMORA:-$root/build/velmora}
+[ -x "$velmora" ] || { echo "build first: make build" >&2; exit 1; }
+
+if [ -z "${SCREENSHOT_IN_XVFB:-}" ]; then
+  SCREENSHOT_IN_XVFB=1 VELMORA=$velmora exec xvfb-run -a -s "-screen 0 800x700x24" "$0" "$out"
+fi
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/Desktop"
+HOME=$home XDG_CONFIG_HOME=$home/.config "$velmora" &
+pid=$!
+sleep 2
+window=$(xdotool search --name '^Velmora$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# "Load Sample/Example Files" is centred at (400, 230) in the window; Escape answers
+# the question that follows with No.
+xdotool mousemove $((X + 400)) $((Y + 230)) click 1
+sleep 1
+xdotool key Escape
+xdotool mousemove $((X + 200)) $((Y + 530))
+sleep 0.5
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+kill "$pid"
+echo "wrote $out"
