@@ -28,7 +28,7 @@ QCursor LoadCursorFile(const QString& path)
     QImageReader reader(&buffer, isCursor ? "cur" : QByteArray());
     const QImage image = reader.read();
     if (image.isNull())
-        throw Failure(QStringLiteral("Invalid picture"), 481);
+        throw failure(error::InvalidPicture);
     const int hotX = isCursor ? word(10) : -1;
     const int hotY = isCursor ? word(12) : -1;
     return QCursor(QPixmap::fromImage(image), hotX, hotY);

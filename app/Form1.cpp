@@ -207,7 +207,6 @@ void Form1::setMousePointer(MousePointer pointer)
         else
             unsetCursor();
         break;
-    case MousePointer::Arrow: setCursor(Qt::ArrowCursor); break;
     case MousePointer::Default: unsetCursor(); break;
     }
 }

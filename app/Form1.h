@@ -26,7 +26,7 @@ class ProgressBar;
 class SettingsStore;
 
 // The window's mouse pointer. The values are the pointer numbers handlers test.
-enum class MousePointer { Default = 0, Arrow = 1, Hourglass = 11, Custom = 99 };
+enum class MousePointer { Default = 0, Hourglass = 11, Custom = 99 };
 
 class Form1 final : public QWidget {
     Q_OBJECT

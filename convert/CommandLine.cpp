@@ -109,18 +109,13 @@ double ReadDelay(const QString& text)
     return readCNumber(number);
 }
 
-Failure overflow()
-{
-    return Failure(QStringLiteral("Overflow"), 6);
-}
-
 QString RateText(double delay, const QLocale& locale)
 {
     if (delay == 0)
         throw divisionByZero();
     const double rate = 1.0 / delay;
     if (!std::isfinite(delay) || !std::isfinite(rate))
-        throw overflow();
+        throw failure(error::Overflow);
     // 15 significant digits, trailing zeros dropped, an exponent only for the very large and small.
     QString text = QString::number(rate, 'G', 15);
     // png2swf reads "." and "," only; the Arabic separator of some locales would make every

@@ -21,12 +21,9 @@ double ReadDelay(const QString& text);
 // whole number, no group separators, the locale's decimal separator. Throws divisionByZero() (platform/Failure.h) for 0.
 // The separator is "." for a locale whose own is neither "." nor "," (the converter reads only those two).
 // A rate whose size is 1E+15 or more, or under 0.0001, is written with an exponent ("1E+20", "1E-05",
-// "-3.33333333333333E-21"); digits and the minus sign are always ASCII. Throws overflow() when the rate is not a finite number (a delay so small that 1 / delay
+// "-3.33333333333333E-21"); digits and the minus sign are always ASCII. Throws an "Overflow" failure when the rate is not a finite number (a delay so small that 1 / delay
 // overflows, or an infinite delay).
 QString RateText(double delay, const QLocale& locale = QLocale());
-
-// The failure of a rate that no double can hold (error number 6, as the other numbers in Failure.h).
-Failure overflow();
 
 // programFolder + "/png2swf"
 QString ToolPath(const QString& programFolder);

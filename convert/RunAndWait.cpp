@@ -1,5 +1,6 @@
 #include "RunAndWait.h"
 
+#include "Failure.h"
 #include "ProgressBar.h"
 
 #include <QCoreApplication>
@@ -45,26 +46,20 @@ void pumpEvents()
         QCoreApplication::processEvents();
 }
 
-// Start errors by their number.
-constexpr int FileNotFound = 53;
-constexpr int PermissionDenied = 70;
-constexpr int OutOfMemory = 7;
-constexpr int InvalidCall = 5;
-
 int startErrorNumber(int errorCode)
 {
     switch (errorCode) {
     case ENOENT:
     case ENOTDIR:
-        return FileNotFound;
+        return error::FileNotFound;
     case EACCES:
     case EPERM:
-        return PermissionDenied;
+        return error::PermissionDenied;
     case ENOMEM:
     case EAGAIN:
-        return OutOfMemory;
+        return error::OutOfMemory;
     default:
-        return InvalidCall;
+        return error::InvalidCall;
     }
 }
 
@@ -334,13 +329,7 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
 
 QString StartErrorDescription(int result)
 {
-    switch (qint64(result) - ObjectErrorBase) {
-    case FileNotFound: return QStringLiteral("File not found");
-    case PermissionDenied: return QStringLiteral("Permission denied");
-    case OutOfMemory: return QStringLiteral("Out of memory");
-    case InvalidCall: return QStringLiteral("Invalid procedure call or argument");
-    default: return QString();
-    }
+    return error::description(qint64(result) - ObjectErrorBase);
 }
 
 QString FirstErrorLine(const QByteArray& errorOutput)

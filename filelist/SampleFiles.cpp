@@ -13,9 +13,9 @@ constexpr int LongestText = 32767;
 QByteArray shift(const QByteArray& bytes, const QByteArray& key, const PumpEvents& pump, int direction)
 {
     if (bytes.size() > LongestText)
-        throw Failure(QStringLiteral("Out of string space"), 14);
+        throw failure(error::OutOfStringSpace);
     if (key.isEmpty())
-        throw Failure(QStringLiteral("Invalid procedure call or argument"), 5);
+        throw failure(error::InvalidCall);
     QByteArray result(bytes.size(), '\0');
     qsizetype j = 0;
     for (qsizetype i = 0; i < bytes.size(); ++i) {

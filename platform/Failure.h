@@ -21,16 +21,41 @@ private:
     int number_;
 };
 
-// The error numbers the program tests for, with their usual descriptions.
+// The error numbers the program raises or tests for, with their usual descriptions.
 namespace error {
+inline constexpr int InvalidCall = 5;
+inline constexpr int Overflow = 6;
+inline constexpr int OutOfMemory = 7;
 inline constexpr int DivisionByZero = 11;
 inline constexpr int TypeMismatch = 13;
+inline constexpr int OutOfStringSpace = 14;
 inline constexpr int FileNotFound = 53;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathNotFound = 76;
+inline constexpr int InvalidPicture = 481;
+
+// The description of an error number above; "" for any other number.
+inline QString description(qint64 number)
+{
+    switch (number) {
+    case InvalidCall: return QStringLiteral("Invalid procedure call or argument");
+    case Overflow: return QStringLiteral("Overflow");
+    case OutOfMemory: return QStringLiteral("Out of memory");
+    case DivisionByZero: return QStringLiteral("Division by zero");
+    case TypeMismatch: return QStringLiteral("Type mismatch");
+    case OutOfStringSpace: return QStringLiteral("Out of string space");
+    case FileNotFound: return QStringLiteral("File not found");
+    case PermissionDenied: return QStringLiteral("Permission denied");
+    case PathNotFound: return QStringLiteral("Path not found");
+    case InvalidPicture: return QStringLiteral("Invalid picture");
+    default: return QString();
+    }
+}
 } // namespace error
 
-inline Failure divisionByZero() { return Failure(QStringLiteral("Division by zero"), error::DivisionByZero); }
-inline Failure typeMismatch() { return Failure(QStringLiteral("Type mismatch"), error::TypeMismatch); }
+// A failure with its number's usual description.
+inline Failure failure(int number) { return Failure(error::description(number), number); }
+inline Failure divisionByZero() { return failure(error::DivisionByZero); }
+inline Failure typeMismatch() { return failure(error::TypeMismatch); }
 
 } // namespace velmora
