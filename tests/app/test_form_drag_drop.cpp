@@ -3,6 +3,8 @@
 
 #include "FormFixture.h"
 
+#include "TestFiles.h"
+
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -10,6 +12,7 @@
 #include <QtTest>
 
 using namespace velmora;
+using velmora::testing::writeFile;
 using velmora::testing::FormFixture;
 
 namespace {
@@ -50,16 +53,6 @@ DropResult dropPaths(Form1& form, const QStringList& paths)
         urls << QUrl::fromLocalFile(path);
     data.setUrls(urls);
     return dragAndDrop(form, data);
-}
-
-QString writeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write("x");
-    return path;
 }
 
 Form1& shownForm(FormFixture& fixture)

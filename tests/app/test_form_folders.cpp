@@ -3,6 +3,8 @@
 
 #include "FormFixture.h"
 
+#include "TestFiles.h"
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include <algorithm>
 
 using namespace velmora;
+using velmora::testing::writeFile;
 using velmora::testing::FormFixture;
 
 namespace {
@@ -20,12 +23,6 @@ namespace {
 const QString Missing = QStringLiteral("<missing>");
 const QString ExtensionPrompt = QStringLiteral(
     "Enter file extension to load:\r\r(* for all files, txt for all txt files, doc for all doc files, etc.)");
-
-void touch(const QString& path)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-}
 
 // A small tree:
 //   a.png  b.PNG  notes.txt  x~y.png  ~lock.png  .hidden.png
@@ -37,7 +34,7 @@ QString makeTree(const QTemporaryDir& temp)
     QDir().mkpath(root + "/sub2");
     for (const char* name : {"a.png", "b.PNG", "notes.txt", "x~y.png", "~lock.png", ".hidden.png",
                              "sub/c.png", "sub/deeper/d.png", "sub2/e.png", "sub2/e.txt"})
-        touch(root + "/" + QLatin1String(name));
+        writeFile(root + "/" + QLatin1String(name));
     return root;
 }
 

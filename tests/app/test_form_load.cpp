@@ -2,6 +2,8 @@
 #include "Paths.h"
 #include "ProgressBar.h"
 
+#include "TestFiles.h"
+
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImageWriter>
@@ -13,17 +15,10 @@
 #include <QtTest>
 
 using namespace velmora;
+using velmora::testing::writeFile;
 using velmora::testing::FormFixture;
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // A 32 x 32 cursor file with its hot spot at (5, 3): an icon file whose header says
 // "cursor" and whose entry carries the hot spot where an icon has planes and depth.

@@ -1,10 +1,13 @@
 #include "FormFixture.h"
 #include "SampleFiles.h"
 
+#include "TestFiles.h"
+
 #include <QPushButton>
 #include <QtTest>
 
 using namespace velmora;
+using velmora::testing::writeFile;
 using velmora::testing::FormFixture;
 
 namespace {
@@ -12,14 +15,6 @@ namespace {
 const QString Question = QStringLiteral(
     "Would you like this software to open the folder where these sample files are stored "
     "(so that you can view them before working with them)?");
-
-void writeFile(const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("png");
-}
 
 QString unscrambled(const QString& stored)
 {

@@ -5,6 +5,8 @@
 #include "FolderWalk.h"
 #include "ScriptedPlatform.h"
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,10 +17,10 @@
 #include <unistd.h>
 
 using namespace velmora;
+using velmora::testing::runningAsRoot;
+using velmora::testing::writeFile;
 
 namespace {
-
-bool runningAsRoot() { return ::geteuid() == 0; }
 
 // Builds a tree below `root` from lines such as "A/B/" (a folder), "A/x.png" (a file) and
 // "A/up -> A" (a symbolic link to a path relative to root).
@@ -33,9 +35,7 @@ void makeTree(const QString& root, const QStringList& lines)
         } else if (line.endsWith('/')) {
             QVERIFY(QDir().mkpath(root + line));
         } else {
-            QVERIFY(QDir().mkpath(QFileInfo(root + line).path()));
-            QFile file(root + line);
-            QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(line));
+            writeFile(root + line, QByteArray());
         }
     }
 }

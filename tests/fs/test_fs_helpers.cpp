@@ -5,6 +5,8 @@
 #include "Paths.h"
 #include "ScriptedPlatform.h"
 
+#include "TestFiles.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,17 +15,10 @@
 #include <unistd.h>
 
 using namespace velmora;
+using velmora::testing::runningAsRoot;
+using velmora::testing::writeFile;
 
 namespace {
-
-void writeFile(const QString& path)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write("x");
-}
-
-bool runningAsRoot() { return ::geteuid() == 0; }
 
 } // namespace
 
