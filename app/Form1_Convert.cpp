@@ -5,13 +5,13 @@
 #include "Form1.h"
 
 #include "CommandLine.h"
+#include "DoEvents.h"
 #include "ErrorTrap.h"
 #include "FileListView.h"
 #include "Paths.h"
 #include "ProgressBar.h"
 #include "RunAndWait.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -75,7 +75,7 @@ void Form1::PushButton5_Click()
     const auto showEntry = [&](int i, const QString& entry, int valueLine) {
         trap.step(valueLine, [&] { ProgressBar1->setValue(double(i) / rows.count() * 100); });
         trap.step(valueLine + 2, [&] { ProgressBar1->setText(QStringLiteral("Processing: ") + GetFileName(entry)); });
-        trap.step(valueLine + 4, [&] { QCoreApplication::processEvents(); });
+        trap.step(valueLine + 4, DoEvents);
         trap.step(valueLine + 6, [&] { setMousePointer(MousePointer::Hourglass); });
     };
     const auto resetProgress = [&](int firstLine) {

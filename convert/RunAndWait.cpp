@@ -1,9 +1,9 @@
 #include "RunAndWait.h"
 
+#include "DoEvents.h"
 #include "Failure.h"
 #include "ProgressBar.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
 
@@ -39,12 +39,6 @@ constexpr qint64 ValueCycles = 150;
 constexpr double StepDivisor = 10;
 // Without a pidfd the end of the child is looked for this often during a cycle.
 constexpr int FallbackSliceMs = 5;
-
-void pumpEvents()
-{
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents();
-}
 
 int startErrorNumber(int errorCode)
 {
@@ -292,13 +286,13 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
     int cyclesDone = 0;
     do {
         child.query(exitCode);
-        pumpEvents();
+        DoEvents();
         child.sleep(std::max(0, details.pollIntervalMs));
         if (bar) {
-            pumpEvents();
+            DoEvents();
             ++cycle;
             if (cycle >= WaitingNoticeCycle) {
-                pumpEvents();
+                DoEvents();
                 const qint64 waited = cycle - WaitingNoticeCycle;
                 if (bar) {
                     bar->setText(startText + (startText.isEmpty() ? QString() : QStringLiteral(", "))
@@ -311,11 +305,11 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
                     const double value = double(waited / ValueCycles) * step + startValue;
                     bar->setValue(value < cap ? value : cap);
                 }
-                pumpEvents();
+                DoEvents();
             }
-            pumpEvents();
+            DoEvents();
         }
-        pumpEvents();
+        DoEvents();
         ++cyclesDone;
         if (details.cycleDone)
             details.cycleDone(cyclesDone);

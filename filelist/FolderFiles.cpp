@@ -1,10 +1,10 @@
 #include "FolderFiles.h"
 
+#include "DoEvents.h"
 #include "FileQueries.h"
 #include "FolderWalk.h"
 #include "Paths.h"
 
-#include <QCoreApplication>
 
 namespace velmora {
 
@@ -32,7 +32,7 @@ void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& 
         }
         if (!paths.isEmpty()) {
             addFiles(paths);
-            QCoreApplication::processEvents();
+            DoEvents();
         }
     }
 }

@@ -2,8 +2,6 @@
 
 #include "Failure.h"
 
-#include <QCoreApplication>
-
 namespace velmora {
 
 namespace {
@@ -35,11 +33,6 @@ QByteArray shift(const QByteArray& bytes, const QByteArray& key, const PumpEvent
 }
 
 } // namespace
-
-void ProcessPendingEvents()
-{
-    QCoreApplication::processEvents();
-}
 
 QByteArray ScrambleBytes(const QByteArray& bytes, const QByteArray& key, const PumpEvents& pump)
 {

@@ -1,10 +1,10 @@
 #include "FolderWalk.h"
 
+#include "DoEvents.h"
 #include "ErrorTrap.h"
 #include "FileQueries.h"
 #include "Paths.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -57,8 +57,6 @@ struct SubFolder {
     bool haveId = false;
     FolderId id{};
 };
-
-void pumpEvents() { QCoreApplication::processEvents(); }
 
 // The error numbers that make a folder drop out of the list.
 bool removesFolder(int err)
@@ -177,7 +175,7 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
         FolderId id{};
         int err = 0;
         const int fd = openFolder(walk, folder, id, err);
-        trap.step(114, pumpEvents);
+        trap.step(114, DoEvents);
 
         bool walkIt = fd >= 0;
         if (walkIt && givenByCaller)
@@ -189,7 +187,7 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
             std::vector<SubFolder> subFolders;
             err = readSubFolders(walk, folder, fd, subFolders); // [118]
             for (SubFolder& sub : subFolders) {
-                pumpEvents(); // [120]
+                DoEvents(); // [120]
                 if (!isTakenName(sub.name) // [122] to [130]
                     || QFile::encodeName(sub.name) != sub.nativeName)
                     continue;
@@ -224,7 +222,7 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
     for (const QString& sub : std::as_const(found)) { // [152]
         if (!trap.test(154, [&] { return IsFolder(sub); }))
             continue;
-        trap.step(156, pumpEvents);
+        trap.step(156, DoEvents);
         if (trap.test(158, [&] { return !isExcludedFolder(sub); }))
             trap.step(160, [&] { folders.append(sub); });
     }
