@@ -2,6 +2,7 @@
 
 #include "bitmap.h"
 #include "failure.h"
+#include "memory_budget.h"
 #include "output_file.h"
 #include "png_decode.h"
 #include "swf.h"
@@ -188,14 +189,14 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& defla
         const std::size_t size = file.read_all(bytes);
         try {
             if (img.embed) {
-                check_png_chunks(bytes.data(), size);
-                const PngHeader now = read_png_header(bytes.data(), size);
+                const std::size_t png_size = check_png_chunks(bytes.data(), size);  // without data after IEND
+                const PngHeader now = read_png_header(bytes.data(), png_size);
                 if (now.width != w || now.height != h || now.colour_type == kRgb)
                     throw Failure("the file changed while it was being converted");
-                if (size + 2 > swf::kMaxTagBody) throw Failure("the file is too large to put into a movie");
-                swf::define_bits_jpeg2_head(out.head, img.bitmap_id, static_cast<std::uint32_t>(size));
+                if (png_size + 2 > swf::kMaxTagBody) throw Failure("the file is too large to put into a movie");
+                swf::define_bits_jpeg2_head(out.head, img.bitmap_id, static_cast<std::uint32_t>(png_size));
                 out.data = std::move(recycled);
-                out.data_size = size;
+                out.data_size = png_size;
             } else {
                 RgbaImage pixels = decode_png(bytes.data(), size, swf::kMaxSide, std::move(memory.pixels));
                 if (pixels.width != w || pixels.height != h)
@@ -307,9 +308,24 @@ private:
 
 }  // namespace
 
-void convert(const Options& options, const WarningSink& warn, int deflate_level) {
-    const MoviePlan plan = plan_movie(options, warn);
+namespace {
+
+// Replacing an input with the movie would destroy it. Compared by identity, so that
+// "./a.png", a link to it and a second hard link are all found.
+void refuse_output_among_inputs(const Options& options, const AtomicFile& out) {
+    for (const std::string& path : options.inputs) {
+        struct stat st {};
+        if (stat(path.c_str(), &st) == 0 && out.replaces(st)) throw Failure(options.output, "the output is also an input");
+    }
+}
+
+}  // namespace
+
+void convert(const Options& options, const WarningSink& warn, int deflate_level, const ProgressSink& progress) {
+    // The output's name and folder are checked before any image is read.
     AtomicFile out(options.output);
+    refuse_output_among_inputs(options, out);
+    const MoviePlan plan = plan_movie(options, warn);
 
     Bytes start;
     swf::file_header(start, 0, plan.stage_width, plan.stage_height, plan.timing.rate_field,
@@ -323,6 +339,9 @@ void convert(const Options& options, const WarningSink& warn, int deflate_level)
     // One worker per processor, at most 8: each holds a decoded image, so memory grows with them.
     unsigned threads = options.threads ? options.threads : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(unique, 1)));
+    // Fewer workers for huge images; one that does not fit at all is refused before decoding.
+    threads = workers_within_budget(plan, threads, current_memory_limits());
+    if (progress) progress(0, plan.images.size());
     {
         FramePipeline pipeline(plan, threads, deflate_level);
         for (std::size_t i = 0; i < plan.images.size(); ++i) {
@@ -334,6 +353,7 @@ void convert(const Options& options, const WarningSink& warn, int deflate_level)
             out.write(f.data.data(), f.data_size);
             out.write(f.tail.data(), f.tail.size());
             pipeline.recycle(std::move(f.data));
+            if (progress) progress(i + 1, plan.images.size());
         }
     }
     Bytes finish;

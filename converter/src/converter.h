@@ -14,6 +14,8 @@ namespace png2swf {
 
 // One line of a warning: the file it concerns (may be empty) and the message.
 using WarningSink = std::function<void(const std::string& subject, const std::string& message)>;
+// Images written so far, of all.
+using ProgressSink = std::function<void(std::size_t done, std::size_t total)>;
 
 // What the movie will hold, worked out from the PNG headers alone.
 struct MoviePlan {
@@ -39,6 +41,7 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn);
 
 // Converts as the options say. Throws Failure; no output file is left behind then.
 // `deflate_level` 0 lets each bitmap pick its level.
-void convert(const Options& options, const WarningSink& warn, int deflate_level = 0);
+void convert(const Options& options, const WarningSink& warn, int deflate_level = 0,
+             const ProgressSink& progress = nullptr);
 
 }  // namespace png2swf

@@ -2,9 +2,12 @@
 #include "converter.h"
 #include "failure.h"
 #include "options.h"
+#include "progress.h"
 
+#include <csignal>
 #include <cstdio>
 #include <malloc.h>
+#include <unistd.h>
 #include <exception>
 #include <string>
 #include <vector>
@@ -48,17 +51,31 @@ int main(int argc, char** argv) {
         print_line(e.subject, e.reason);
         return 2;
     }
+    // A file-size limit (ulimit -f) makes the write fail with a message instead of
+    // killing the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    ProgressLine progress(options.quiet ? -1 : STDERR_FILENO);
+    const auto report = [&](const std::string& subject, const std::string& message) {
+        progress.clear();
+        print_line(subject, message);
+    };
+    const auto warn = [&](const std::string& subject, const std::string& message) {
+        if (!options.quiet) report(subject, message);
+    };
+    const auto show = [&](std::size_t done, std::size_t total) { progress.show(done, total); };
+    const std::string output = options.output == "-" ? "standard output" : options.output;
     try {
-        convert(options, print_line);
+        convert(options, warn, 0, show);
     } catch (const Failure& f) {
-        print_line(f.subject(), f.reason());
+        report(f.subject() == "-" ? output : f.subject(), f.reason());
         return 1;
     } catch (const std::bad_alloc&) {
-        print_line(options.output, "not enough memory");
+        report(output, "not enough memory");
         return 1;
     } catch (const std::exception& e) {
-        print_line(options.output, e.what());
+        report(output, e.what());
         return 1;
     }
+    progress.clear();
     return 0;
 }

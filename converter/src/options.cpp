@@ -9,13 +9,14 @@
 namespace png2swf {
 
 const char* const kUsageText =
-    "Usage: png2swf [-r RATE] [--embed-png] [INPUT.png...] [--files-from LIST [-0]]\n"
-    "               -o OUTPUT.swf\n"
+    "Usage: png2swf [-r RATE] [--embed-png] [-q] [INPUT.png...]\n"
+    "               [--files-from LIST [-0]] -o OUTPUT.swf\n"
     "Turns PNG images into an SWF (Flash) movie, one image after another.\n"
     "\n"
     "  -r, --rate RATE   images per second (default 1); \".\" or \",\" as decimal\n"
     "                    separator, e.g. 2, 0.5, 0,25 or 1e-3\n"
-    "  -o, --output FILE the movie to write; replaced only once it is complete\n"
+    "  -o, --output FILE the movie to write; replaced only once it is complete.\n"
+    "                    \"-\" writes it to standard output\n"
     "      --embed-png   put the PNG files into the movie unchanged (smaller, faster;\n"
     "                    RGB images without alpha still become lossless bitmaps)\n"
     "      --files-from LIST\n"
@@ -24,6 +25,7 @@ const char* const kUsageText =
     "                    on the command line, in the list's order\n"
     "  -0, --null        the list's paths end with a NUL byte instead of a line\n"
     "                    break (as find -print0 writes them), for names with any bytes\n"
+    "  -q, --quiet       no progress line and no warnings, only errors\n"
     "  -h, --help        show this help\n"
     "      --version     show the version\n"
     "  --                everything after it is an input file\n"
@@ -61,6 +63,10 @@ Command parse_command_line(const std::vector<std::string>& args, Options& option
         if (a == "--version") return Command::kVersion;
         if (a == "--embed-png") {
             options.embed_png = true;
+            continue;
+        }
+        if (a == "-q" || a == "--quiet") {
+            options.quiet = true;
             continue;
         }
         if (a == "-0" || a == "--null") {

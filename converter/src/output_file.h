@@ -1,37 +1,51 @@
-// Writing a file so that it appears whole or not at all: the data goes to a temporary
-// file in the destination folder, which is renamed over the destination on commit().
+// Writing the movie so that it appears whole or not at all. The data goes to an anonymous
+// file (O_TMPFILE) in the destination's folder, which gets its name only on commit(): a
+// run that is killed, crashes or fails leaves nothing behind. Where the file system has
+// no anonymous files, a named temporary file is renamed over the destination instead,
+// and removed on failure and on SIGINT, SIGTERM, SIGHUP and SIGPIPE.
+// The name "-" is standard output: the movie is built in an anonymous file in the
+// temporary folder and copied out on commit(), as its header is only complete at the end.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 namespace png2swf {
 
 class AtomicFile {
 public:
-    // Creates the temporary file. Throws Failure(path, "cannot write: ...").
+    // Checks the name and the folder and creates the file. Throws Failure(path, "cannot write: ...").
     explicit AtomicFile(std::string path);
     // Removes the temporary file unless committed.
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
+    // True when `input` is the file that commit() would replace (same device and inode).
+    bool replaces(const struct stat& input) const;
+
     void write(const void* data, std::size_t size);
     void write_at(std::uint64_t offset, const void* data, std::size_t size);
     std::uint64_t size() const { return size_; }
-    // Closes the file and renames it over the destination.
+    // Gives the file its name (or copies it to standard output).
     void commit();
-
-    const std::string& temp_path() const { return temp_; }
 
 private:
     [[noreturn]] void fail(int err) const;
+    void create_named_temp();
+    void link_anonymous();
+    void copy_to_stdout();
 
     std::string path_;   // the file replaced on commit (a link's target)
     std::string shown_;  // the name given, for messages
-    std::string temp_;
+    std::string folder_;
+    std::string temp_;   // the named temporary file, if O_TMPFILE is not supported
     int fd_ = -1;
+    bool to_stdout_ = false;
+    bool has_existing_ = false;  // a file is there to be replaced (or standard output is one)
+    struct stat existing_ {};
     std::uint64_t size_ = 0;
     bool committed_ = false;
 };

@@ -59,7 +59,7 @@ PngHeader read_png_header(const std::uint8_t* data, std::size_t size) {
     return h;
 }
 
-void check_png_chunks(const std::uint8_t* data, std::size_t size) {
+std::size_t check_png_chunks(const std::uint8_t* data, std::size_t size) {
     read_png_header(data, size);
     std::size_t pos = 8;
     bool seen_idat = false;
@@ -80,6 +80,7 @@ void check_png_chunks(const std::uint8_t* data, std::size_t size) {
         if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
     }
     if (!seen_idat) throw Failure("damaged PNG data (no image data)");
+    return pos;
 }
 
 std::string errno_reason(int err, bool about_folder) {

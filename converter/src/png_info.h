@@ -30,7 +30,9 @@ inline constexpr std::size_t kPngHeaderSize = 8 + 8 + 13 + 4;
 PngHeader read_png_header(const std::uint8_t* data, std::size_t size);
 
 // Walks every chunk of a whole PNG file and checks its framing and CRC, that IDAT is
-// present and that IEND ends the data, without decompressing anything. Throws Failure.
-void check_png_chunks(const std::uint8_t* data, std::size_t size);
+// present and that IEND ends the data, without decompressing anything. Returns the
+// length of the PNG data up to the end of IEND; bytes after it are not part of the
+// image. Throws Failure.
+std::size_t check_png_chunks(const std::uint8_t* data, std::size_t size);
 
 }  // namespace png2swf

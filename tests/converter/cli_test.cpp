@@ -77,7 +77,7 @@ TEST(CommandLineTool, BadInputs) {
         {{"-r", "0", dir / "good.png"}, 2, "-r 0: the rate must be more than 0"},
         {{"-r", "-1", dir / "good.png"}, 2, "-r -1: the rate must be more than 0"},
         {{"-r", "abc", dir / "good.png"}, 2, "-r abc: the rate is not a number (images per second, e.g. 2 or 0.5)"},
-        {{dir / "good.png", "-q"}, 2, "-q: unknown option (see png2swf --help)"},
+        {{dir / "good.png", "-z"}, 2, "-z: unknown option (see png2swf --help)"},
     };
     const B previous = {'o', 'l', 'd'};
     for (Case& c : cases) {

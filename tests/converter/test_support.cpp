@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,10 +16,11 @@
 #include <ftw.h>
 #include <iterator>
 #include <poll.h>
-#include <csignal>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #ifndef PNG2SWF_PATH
@@ -288,17 +290,41 @@ std::vector<std::string> list_dir(const std::string& path) {
     return names;
 }
 
-RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) {
+Child::Child(const std::vector<std::string>& argv, const RunSetup& setup) : input_(setup.input) {
     int in_pipe[2], out_pipe[2], err_pipe[2];
-    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
-    const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
-    if (pid == 0) {
+    if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    std::string terminal_name;
+    if (setup.terminal) {
+        err_pipe[0] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (err_pipe[0] < 0 || grantpt(err_pipe[0]) != 0 || unlockpt(err_pipe[0]) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        terminal_name = ptsname(err_pipe[0]);
+        err_pipe[1] = open(terminal_name.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (err_pipe[1] < 0) throw std::runtime_error("cannot open " + terminal_name);
+        // Raw output: no newline translation, so the test sees the bytes written.
+        termios mode{};
+        tcgetattr(err_pipe[1], &mode);
+        cfmakeraw(&mode);
+        tcsetattr(err_pipe[1], TCSANOW, &mode);
+    } else if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+        throw std::runtime_error("pipe failed");
+    }
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) {
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
         if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0) _exit(126);
+        for (int sig : setup.ignored_signals) signal(sig, SIG_IGN);
+        if (setup.address_space) {
+            const rlimit limit{setup.address_space, setup.address_space};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
+        }
+        if (setup.file_size) {
+            const rlimit limit{setup.file_size, setup.file_size};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
         if (setup.as_nobody && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
         }
@@ -311,15 +337,29 @@ RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) {
     close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    in_ = in_pipe[1];
+    out_ = out_pipe[0];
+    err_ = err_pipe[0];
+}
+
+Child::~Child() {
+    if (!waited_) {
+        kill(pid_, SIGKILL);
+        wait();
+    }
+}
+
+RunResult Child::wait() {
+    waited_ = true;
     // A child that stops reading must not make us die of SIGPIPE.
     const sighandler_t old_pipe = signal(SIGPIPE, SIG_IGN);
     RunResult r;
     std::size_t written = 0;
-    if (setup.input.empty()) {
-        close(in_pipe[1]);
-        in_pipe[1] = -1;
+    if (input_.empty()) {
+        close(in_);
+        in_ = -1;
     }
-    pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], POLLOUT, 0}};
+    pollfd fds[3] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}, {in_, POLLOUT, 0}};
     std::string* sinks[2] = {&r.out, &r.err};
     int open_fds = 2;
     while (open_fds > 0) {
@@ -330,7 +370,7 @@ RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) {
             const ssize_t n = read(fds[i].fd, buf, sizeof buf);
             if (n > 0) {
                 sinks[i]->append(buf, static_cast<std::size_t>(n));
-            } else {
+            } else {  // end of a pipe, or EIO once a terminal's last writer is gone
                 close(fds[i].fd);
                 fds[i].fd = -1;
                 --open_fds;
@@ -338,10 +378,10 @@ RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) {
         }
         if (fds[2].fd >= 0 && fds[2].revents) {
             const ssize_t n = (fds[2].revents & POLLOUT)
-                                  ? write(fds[2].fd, setup.input.data() + written, setup.input.size() - written)
+                                  ? write(fds[2].fd, input_.data() + written, input_.size() - written)
                                   : -1;
             if (n > 0) written += static_cast<std::size_t>(n);
-            if (n <= 0 || written == setup.input.size()) {
+            if (n <= 0 || written == input_.size()) {
                 close(fds[2].fd);
                 fds[2].fd = -1;
             }
@@ -350,15 +390,21 @@ RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) {
     if (fds[2].fd >= 0) close(fds[2].fd);
     signal(SIGPIPE, old_pipe);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(pid_, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }
 
-RunResult run_png2swf(const std::vector<std::string>& args, const RunSetup& setup) {
+RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) { return Child(argv, setup).wait(); }
+
+std::vector<std::string> png2swf_command(const std::vector<std::string>& args) {
     std::vector<std::string> argv{PNG2SWF_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv, setup);
+    return argv;
+}
+
+RunResult run_png2swf(const std::vector<std::string>& args, const RunSetup& setup) {
+    return run(png2swf_command(args), setup);
 }
 
 RunResult run_png2swf(const std::vector<std::string>& args, bool as_nobody) {

@@ -61,15 +61,42 @@ struct RunResult {
 };
 // How a child runs: `as_nobody`: when running as root, the child drops to user and group
 // 65534 so that permission checks apply. `input` is its standard input (a pipe);
-// `folder` its working folder (empty: the test's).
+// `folder` its working folder (empty: the test's). `ignored_signals` are ignored when it
+// starts (as nohup does with SIGHUP); `address_space` and `file_size` are its
+// RLIMIT_AS and RLIMIT_FSIZE in bytes (0: unlimited). `terminal`: its standard error is
+// a pseudo-terminal, whose output lands in RunResult::err.
 struct RunSetup {
     bool as_nobody = false;
     std::string input;
     std::string folder;
+    std::vector<int> ignored_signals;
+    std::uint64_t address_space = 0;
+    std::uint64_t file_size = 0;
+    bool terminal = false;
 };
-// Runs a program with arguments (no shell).
+
+// A program started with arguments (no shell), running until wait().
+class Child {
+public:
+    Child(const std::vector<std::string>& argv, const RunSetup& setup = {});
+    ~Child();
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+    int pid() const { return pid_; }
+    // Feeds the input, collects the output and the exit code (128 + signal when killed).
+    RunResult wait();
+
+private:
+    int pid_ = -1;
+    int in_ = -1, out_ = -1, err_ = -1;
+    std::string input_;
+    bool waited_ = false;
+};
+
+// Runs a program with arguments (no shell) to its end.
 RunResult run(const std::vector<std::string>& argv, const RunSetup& setup = {});
 // The png2swf under test.
+std::vector<std::string> png2swf_command(const std::vector<std::string>& args);
 RunResult run_png2swf(const std::vector<std::string>& args, const RunSetup& setup = {});
 RunResult run_png2swf(const std::vector<std::string>& args, bool as_nobody);
 
