@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,7 +144,9 @@ TEST(CommandLineTool, OutputThatIsNotAPlainFile) {
     // An input that is a named pipe is refused at once instead of waiting for a writer.
     mkfifo((dir / "pipe.png").c_str(), 0644);
     const RunResult in_pipe = run_png2swf({dir / "pipe.png", "-o", dir / "x.swf"});
+    EXPECT_EQ(in_pipe.exit_code, 1);
     EXPECT_EQ(in_pipe.err, "png2swf: " + (dir / "pipe.png") + ": not a regular file\n");
+    EXPECT_FALSE(exists(dir / "x.swf"));
 }
 
 TEST(CommandLineTool, HelpAndVersion) {
@@ -224,6 +227,71 @@ TEST(CommandLineTool, Warnings) {
                            ": warning: 8200 x 1 pixels is more than older players show (8191 pixels a side and "
                            "16,777,215 pixels in all)\n");
     EXPECT_TRUE(exists(dir / "big.swf"));
+}
+
+// The inexact-timing warning appears only beyond 0.1 %, and the frame-count warning only
+// beyond 16,000 frames.
+TEST(CommandLineTool, TimingAndFrameCountWarnings) {
+    ScratchDir dir;
+    write_png(dir / "a.png", solid(2, 2));
+    const auto list_of = [&](int n) {
+        std::string list;
+        for (int i = 0; i < n; ++i) list += (dir / "a.png") + "\n";
+        write_file(dir / "list", B(list.begin(), list.end()));
+        return dir / "list";
+    };
+    struct Case {
+        std::string rate;
+        int images;
+        std::string warning;  // empty: none
+        int frames;
+    } cases[] = {
+        // 200 images at 6648.39 s each fit 65,535 frames only at 1/256 fps, 26 frames each.
+        {"0.0001504123148", 200, "png2swf: warning: each image shows for 6656 s instead of 6648.39 s, the closest the "
+                                 "format allows\n", 200 * 26},
+        // Not exact either (9856 s for 9864.85 s), but within 0.1 %.
+        {"0.00010137", 1, "", 154},
+        {"1", 16000, "", 16000},
+        {"1", 16001, "png2swf: warning: the movie has 16001 frames; Flash Player stops playing after 16000\n", 16001},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = run_png2swf({"-r", c.rate, "--files-from", list_of(c.images), "-o", dir / "out.swf"});
+        EXPECT_EQ(r.exit_code, 0) << c.rate;
+        EXPECT_EQ(r.err, c.warning) << c.rate << " " << c.images;
+        EXPECT_EQ(parse_swf(read_file(dir / "out.swf")).frame_count, c.frames) << c.rate << " " << c.images;
+    }
+}
+
+// 65,535 pixels a side is the limit in either direction, for bitmaps and embedded PNGs alike.
+TEST(CommandLineTool, SizeLimitsOnBothSides) {
+    ScratchDir dir;
+    write_png(dir / "wide.png", solid(70000, 1, 0));
+    write_png(dir / "tall.png", solid(1, 70000, 0));
+    write_png(dir / "widest.png", solid(65535, 1, 0));
+    write_png(dir / "tallest.png", solid(1, 65535, 0));
+    struct Case {
+        std::string name;
+        std::string size;  // empty: accepted
+    } cases[] = {{"wide.png", "70000 x 1"}, {"tall.png", "1 x 70000"}, {"widest.png", ""}, {"tallest.png", ""}};
+    for (const Case& c : cases) {
+        for (const bool embed : {false, true}) {
+            std::vector<std::string> args = {dir / c.name, "-o", dir / "out.swf"};
+            if (embed) args.insert(args.begin(), "--embed-png");
+            const RunResult r = run_png2swf(args);
+            const std::string what = c.name + (embed ? " embedded" : "");
+            if (c.size.empty()) {
+                EXPECT_EQ(r.exit_code, 0) << what;
+                // A grey image: embedded as it is, or a bitmap.
+                EXPECT_EQ(parse_swf(read_file(dir / "out.swf")).frame_count, 1) << what;
+                std::remove((dir / "out.swf").c_str());
+            } else {
+                EXPECT_EQ(r.exit_code, 1) << what;
+                EXPECT_EQ(r.err, "png2swf: " + (dir / c.name) + ": image too large: " + c.size +
+                                     " (the limit is 65535 pixels a side)\n") << what;
+                EXPECT_FALSE(exists(dir / "out.swf")) << what;
+            }
+        }
+    }
 }
 
 // --embed-png copies PNG files into DefineBitsJPEG2 unchanged, except RGB ones.
