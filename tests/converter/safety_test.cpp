@@ -345,8 +345,18 @@ TEST(Safety, ProgressOnATerminal) {
         EXPECT_EQ(silent.exit_code, 0);
         EXPECT_EQ(silent.err, "") << quiet;
     }
-    // Errors are still shown.
-    const RunResult failed = run_png2swf({"-q", dir / "missing.png", "-o", dir / "out.swf"}, terminal);
+    // An error found while converting erases the progress line and takes its place.
+    B damaged = png_bytes(noise(8, 8, 4));
+    damaged[damaged.size() - 20] ^= 0x55;
+    write_file(dir / "damaged.png", damaged);
+    const std::string error = "png2swf: " + (dir / "damaged.png") + ": damaged PNG data (checksum error)\n";
+    const RunResult failed = run_png2swf({dir / "a.png", dir / "damaged.png", "-o", dir / "out.swf"}, terminal);
     EXPECT_EQ(failed.exit_code, 1);
-    EXPECT_EQ(failed.err, "png2swf: " + (dir / "missing.png") + ": cannot read: no such file\n");
+    EXPECT_EQ(failed.err.rfind("\rpng2swf: image 0 of 2, 0:0", 0), 0u) << failed.err;
+    ASSERT_GE(failed.err.size(), error.size() + 4);
+    EXPECT_EQ(failed.err.substr(failed.err.size() - error.size() - 4), "\r\033[K" + error);
+    // With -q, errors are still shown.
+    const RunResult quiet = run_png2swf({"-q", dir / "a.png", dir / "damaged.png", "-o", dir / "out.swf"}, terminal);
+    EXPECT_EQ(quiet.exit_code, 1);
+    EXPECT_EQ(quiet.err, error);
 }
