@@ -67,13 +67,14 @@ std::vector<std::string> split_input_list(std::string_view data, bool null_separ
         const std::size_t end = data.find(separator);
         const std::string_view path = data.substr(0, end);
         data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
-        const std::string subject = shown_name + ":" + std::to_string(line);
-        if (path.empty()) throw UsageError{subject, "empty path"};
+        const auto bad = [&](const char* reason) {
+            return UsageError{shown_name + ":" + std::to_string(line), reason};
+        };
+        if (path.empty()) throw bad("empty path");
         if (!null_separated) {
             if (path.find('\0') != std::string_view::npos)
-                throw UsageError{subject, "a NUL byte in a line (a NUL-separated list needs -0)"};
-            if (!valid_utf8(path))
-                throw UsageError{subject, "not valid UTF-8 text (a NUL-separated list with -0 takes any bytes)"};
+                throw bad("a NUL byte in a line (a NUL-separated list needs -0)");
+            if (!valid_utf8(path)) throw bad("not valid UTF-8 text (a NUL-separated list with -0 takes any bytes)");
         }
         paths.emplace_back(path);
     }
