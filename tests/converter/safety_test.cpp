@@ -75,10 +75,12 @@ bool process_ended(int pid) {
 }
 
 // Waits until process `pid` has a file open in `folder` holding at least `bytes` bytes:
-// the movie is being written. False if the process ended first.
+// the movie is being written. False if the process ended first, or did not get there
+// in two minutes (a hang fails the test instead of stalling the suite).
 bool wait_for_write(int pid, const std::string& folder, long long bytes) {
     const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
-    for (;;) {
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (std::chrono::steady_clock::now() < give_up) {
         if (process_ended(pid)) return false;
         if (DIR* d = opendir(fds.c_str())) {
             while (dirent* e = readdir(d)) {
@@ -98,6 +100,7 @@ bool wait_for_write(int pid, const std::string& folder, long long bytes) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    return false;
 }
 
 int line_count(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
@@ -180,7 +183,7 @@ TEST(Safety, InterruptedRuns) {
         setup.ignored_signals = c.ignored;
         Child child(png2swf_command(args), setup);
         // Once the first frame is in the file, the run is well under way.
-        ASSERT_TRUE(wait_for_write(child.pid(), out, 1 << 19)) << c.what << ": ended before writing";
+        ASSERT_TRUE(wait_for_write(child.pid(), out, 1 << 19)) << c.what << ": no movie being written";
         if (c.rename_folder) {
             ASSERT_EQ(rename(out.c_str(), (dir / "moved").c_str()), 0);
         } else {
