@@ -43,7 +43,7 @@ QString readSkin(const QString& path)
         throw Failure(QStringLiteral("Skin file could not be loaded: ") + path);
     const QString skin = QString::fromUtf8(file.readAll());
     if (!ParsesAsStyleSheet(skin))
-        throw Failure(QStringLiteral("Skin file is no style sheet that can be read: ") + path);
+        throw Failure(QStringLiteral("Skin file could not be read as a style sheet: ") + path);
     return skin;
 }
 

@@ -39,7 +39,14 @@ QString whyNotWritable(const QString& file)
         return qt_error_string(errno);
     const QByteArray block(4096, '\n');
     int err = 0;
-    if (::write(fd, block.constData(), block.size()) != block.size() || ::fsync(fd) != 0)
+    for (qsizetype written = 0; err == 0 && written < block.size();) {
+        const ssize_t n = ::write(fd, block.constData() + written, size_t(block.size() - written));
+        if (n < 0 && errno != EINTR)
+            err = errno;
+        else if (n > 0)
+            written += n;
+    }
+    if (err == 0 && ::fsync(fd) != 0)
         err = errno;
     ::close(fd);
     ::unlink(probe.constData());

@@ -233,7 +233,7 @@ private slots:
         Form1& form = fixture.load();
         const QStringList texts = fixture.platform.messageTexts();
         QCOMPARE(texts.size(), 1);
-        QVERIFY(texts[0].startsWith("Skin file is no style sheet that can be read: " + fixture.programPath("x/o.cjs")));
+        QVERIFY(texts[0].startsWith("Skin file could not be read as a style sheet: " + fixture.programPath("x/o.cjs")));
         QVERIFY(texts[0].contains("Form_Load at line 100\r\r"));
         QVERIFY(form.styleSheet().isEmpty());
         const QColor face = QApplication::palette().color(QPalette::Button);

@@ -6,6 +6,8 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -118,9 +120,43 @@ private slots:
 
         QVERIFY(QDir(file).removeRecursively());
         store.save("Text2", "/out/");
-        const SettingsStore reread(file);
-        QCOMPARE(reread.read("Delay", QString()), QStringLiteral("0.75"));
-        QCOMPARE(reread.read("Text2", QString()), QStringLiteral("/out/"));
+        QFile onDisk(file);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        const QByteArray bytes = onDisk.readAll();
+        QVERIFY2(bytes.contains("Delay=0.75") && bytes.contains("Text2=/out/"), bytes.constData());
+    }
+
+    // Writes that fail half-way, as on a full disk: a file size limit stops every write past
+    // a few bytes, for root too.
+    void aWriteThatFailsHalfWayFailsTheSave()
+    {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("Quillmoor.ini");
+        SettingsStore store(file);
+        store.save("Text2", "/out/");
+        const QString longText(8192, QLatin1Char('x'));
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous;
+        small.rlim_cur = 64;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString description;
+        try {
+            store.save("Delay", longText);
+        } catch (const Failure& failure) {
+            description = failure.description();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        ::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(description, "Settings could not be saved to " + file + ": " + qt_error_string(EFBIG));
+        // The file on disk is whole: the earlier value, not half of the new one.
+        QFile onDisk(file);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        const QByteArray bytes = onDisk.readAll();
+        QVERIFY(bytes.contains("Text2=/out/"));
+        QVERIFY(!bytes.contains("Delay"));
+        QCOMPARE(store.read("Delay", QString()), longText);
     }
 
     // A folder the user may not write. Root may write anywhere, so as root the check runs in
