@@ -243,6 +243,22 @@ private slots:
         QCOMPARE(platform.messageTexts(), QStringList{});
     }
 
+    // A name whose bytes are no UTF-8 cannot pass through text unchanged: it is left out
+    // with everything below it, while its valid neighbours are walked.
+    void namesThatAreNoUtf8AreLeftOut()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        makeTree(root, {QString::fromUtf8("A/\u0424\u043e\u0442\u043e/")});
+        const QByteArray invalid = QFile::encodeName(root) + "A/bad\xff\xfe";
+        QVERIFY(::mkdir(invalid.constData(), 0755) == 0);
+        QVERIFY(::mkdir((invalid + "/deep").constData(), 0755) == 0);
+        testing::ScriptedPlatform platform;
+        QStringList folders{root + "A/"};
+        GetSubDirectories2016(folders, true, platform);
+        QCOMPARE(relative(root, folders), QStringList({"A/", QString::fromUtf8("A/\u0424\u043e\u0442\u043e/")}));
+    }
+
     // Paths count in bytes up to PATH_MAX, names up to NAME_MAX: a tree far deeper than 260
     // characters is walked to the last folder whose path the system calls accept.
     void pathsAreWalkedUpToPathMax()
