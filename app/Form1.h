@@ -136,6 +136,10 @@ protected:
 private:
     void createControls();
     void connectHandlers();
+    // Saves a setting from a handler that traps nothing: the first failure of the program's
+    // run is shown in a message naming the file and the reason, later ones are not.
+    void saveSetting(const QString& key, const QString& value);
+    void savePair(const QRadioButton* first, const QRadioButton* second);
     // Hover: the hand over push buttons, the arrow elsewhere, never over the hourglass.
     void showHoverPointer(MousePointer pointer);
     // Keeps DragItem on its row while rows are removed; a removed row becomes none.
@@ -150,6 +154,7 @@ private:
     std::optional<QCursor> customCursor_;
     std::function<void()> endProgram_;
     bool runInProgress_ = false;
+    bool settingsFailureShown_ = false;
 };
 
 } // namespace velmora

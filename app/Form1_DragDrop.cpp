@@ -1,12 +1,15 @@
 // Files and folders dropped on the list from the desktop: a file is appended as given,
-// a folder is walked and every file below it appended.
+// a folder is walked and every file below it appended. A folder below that cannot be read
+// is told in a message once the rest of the drop is added.
 
 #include "Form1.h"
 
+#include "Failure.h"
 #include "FileListView.h"
 #include "FileQueries.h"
 #include "AppendFolderTree.h"
 #include "Paths.h"
+#include "Platform.h"
 
 #include <QMimeData>
 #include <QUrl>
@@ -55,7 +58,14 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* dropped)
         QString folder = path;
         while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
             folder.chop(1);
-        AppendFolderTree(ListView1->rows(), folder, QStringLiteral("*.*"), platform_);
+        try {
+            AppendFolderTree(ListView1->rows(), folder, QStringLiteral("*.*"), platform_);
+        } catch (const Failure& failure) {
+            platform_.messageBox(this,
+                                 QStringLiteral("Files could not be added from a folder that cannot be read:\r\r")
+                                     + failure.description(),
+                                 applicationTitle_, MessageButtons::Ok, MessageIcon::Exclamation);
+        }
     }
 }
 

@@ -19,10 +19,14 @@ namespace velmora {
 
 namespace {
 
-// Key codes as the handlers know them.
+// Key codes as the handlers know them. They know one key, Delete (46); every other key
+// arrives as 0. Passing Qt's own code on would not do: "." and the keypad's decimal key
+// have Qt code 46 as well.
 int keyCode(const QKeyEvent* key)
 {
-    return key->key() == Qt::Key_Delete ? 46 : key->key();
+    constexpr int DeleteKey = 46;
+    constexpr int OtherKey = 0;
+    return key->key() == Qt::Key_Delete ? DeleteKey : OtherKey;
 }
 
 int shiftState(Qt::KeyboardModifiers modifiers)

@@ -68,7 +68,12 @@ void Form1::PushButton4_Click()
     // The walk processes events per folder, so the window keeps painting and other
     // buttons still work on a large tree; rows appear as folders are listed.
     trap.step(116, [&] {
-        AppendFolderTree(ListView1->rows(), chosen, QStringLiteral("*.") + extension, platform_);
+        try {
+            AppendFolderTree(ListView1->rows(), chosen, QStringLiteral("*.") + extension, platform_);
+        } catch (const Failure& failure) {
+            // A folder that could not be listed: reported where its files are read.
+            trap.step(122, [&] { throw failure; });
+        }
     });
     trap.step(136, [&] { setMousePointer(MousePointer::Default); });
 }

@@ -9,6 +9,7 @@
 #include "FileListView.h"
 #include "Paths.h"
 #include "SettingsStore.h"
+#include "StyleSheetCheck.h"
 
 #include <QApplication>
 #include <QFile>
@@ -40,7 +41,10 @@ QString readSkin(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(QStringLiteral("Skin file could not be loaded: ") + path);
-    return QString::fromUtf8(file.readAll());
+    const QString skin = QString::fromUtf8(file.readAll());
+    if (!ParsesAsStyleSheet(skin))
+        throw Failure(QStringLiteral("Skin file could not be read as a style sheet: ") + path);
+    return skin;
 }
 
 } // namespace

@@ -1,72 +1,77 @@
 // The options panel: the mode and output choices, the delay and the output folder,
-// each saved the moment it changes.
+// each saved the moment it changes. These handlers trap nothing, so a store that cannot
+// be written is told once per start of the program, not once per keystroke.
 
 #include "Form1.h"
 
+#include "CommandLine.h"
+#include "Failure.h"
 #include "Platform.h"
 #include "SettingsStore.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QLocale>
 #include <QRadioButton>
 
 namespace velmora {
 
-namespace {
-
-void savePair(SettingsStore& settings, const QRadioButton* first, const QRadioButton* second)
+void Form1::saveSetting(const QString& key, const QString& value)
 {
-    settings.saveBoolean(first->objectName(), first->isChecked());
-    settings.saveBoolean(second->objectName(), second->isChecked());
+    try {
+        settings_.save(key, value);
+    } catch (const Failure& failure) {
+        if (settingsFailureShown_)
+            return;
+        settingsFailureShown_ = true;
+        platform_.messageBox(this,
+                             failure.description()
+                                 + QStringLiteral("\r\rYour choices apply until the program ends, "
+                                                  "but they will not be remembered."),
+                             applicationTitle_, MessageButtons::Ok, MessageIcon::Exclamation);
+    }
 }
 
-// A number in the user's locale: sign, digits with its decimal and group separators,
-// an exponent; blanks around it allowed.
-bool IsNumeric(const QString& text)
+void Form1::savePair(const QRadioButton* first, const QRadioButton* second)
 {
-    bool ok = false;
-    QLocale().toDouble(text.trimmed(), &ok);
-    return ok;
+    saveSetting(first->objectName(), BooleanToText(first->isChecked()));
+    saveSetting(second->objectName(), BooleanToText(second->isChecked()));
 }
-
-} // namespace
 
 void Form1::Option1_Click()
 {
-    savePair(settings_, Option1, Option2);
+    savePair(Option1, Option2);
 }
 
 void Form1::Option2_Click()
 {
-    savePair(settings_, Option1, Option2);
+    savePair(Option1, Option2);
 }
 
 void Form1::Option3_Click()
 {
-    savePair(settings_, Option3, Option4);
+    savePair(Option3, Option4);
     Frame2->setEnabled(Option3->isChecked());
 }
 
 void Form1::Option4_Click()
 {
-    savePair(settings_, Option3, Option4);
+    savePair(Option3, Option4);
     Frame2->setEnabled(Option3->isChecked());
 }
 
 void Form1::Text1_Change()
 {
-    settings_.save(QStringLiteral("Delay"), Text1->text());
+    saveSetting(QStringLiteral("Delay"), Text1->text());
 }
 
 void Form1::Text2_Change()
 {
-    settings_.save(QStringLiteral("Text2"), Text2->text());
+    saveSetting(QStringLiteral("Text2"), Text2->text());
 }
 
 void Form1::Text1_LostFocus()
 {
-    if (IsNumeric(Text1->text()))
+    if (IsNumericDelay(Text1->text()))
         return;
     platform_.messageBox(this, QStringLiteral("Must be a numeric entry."), applicationTitle_,
                          MessageButtons::Ok, MessageIcon::None);

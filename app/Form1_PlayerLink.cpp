@@ -1,8 +1,10 @@
-// The player download button: a web search for a player of the movies we make.
+// The player download button: a web search for a player of the movies we make. When the
+// desktop cannot open it (no xdg-open, no browser) a message says so and names the address.
 
 #include "Form1.h"
 
 #include "ErrorTrap.h"
+#include "Platform.h"
 
 namespace velmora {
 
@@ -15,7 +17,15 @@ void Form1::PushButton1_Click()
     Trap trap(platform_, this, QStringLiteral("in Velmora2021/08/31.Form1.PushButton1_Click "));
     QString address;
     trap.step(100, [&] { address = QLatin1String(PlayerSearchAddress); });
-    trap.step(102, [&] { platform_.openUrl(address); });
+    trap.step(102, [&] {
+        try {
+            platform_.openUrl(address);
+        } catch (const Failure& failure) {
+            platform_.messageBox(this, QStringLiteral("The web page could not be opened:\r\r") + address
+                                           + QStringLiteral("\r\r") + failure.description(),
+                                 applicationTitle_, MessageButtons::Ok, MessageIcon::Exclamation);
+        }
+    });
 }
 
 } // namespace velmora

@@ -1,6 +1,6 @@
 // Sample files: the list of the program's sample images is recorded once (scrambled, in
 // the setting "Snapshot"); "Load Sample/Example Files" appends the recorded samples that
-// still exist and offers to open their folder.
+// still exist and offers to open their folder (a message says so when the desktop cannot).
 
 #include "Form1.h"
 
@@ -36,8 +36,16 @@ void Form1::LoadSampleFiles()
         QStringLiteral("Would you like this software to open the folder where these sample files are stored "
                        "(so that you can view them before working with them)?"),
         applicationTitle_, MessageButtons::YesNo, MessageIcon::None);
-    if (answer == MessageAnswer::Yes)
-        platform_.openFolder(programFolder_ + QStringLiteral("/Samples/"));
+    if (answer != MessageAnswer::Yes)
+        return;
+    const QString folder = programFolder_ + QStringLiteral("/Samples/");
+    try {
+        platform_.openFolder(folder);
+    } catch (const Failure& failure) {
+        platform_.messageBox(this, QStringLiteral("The folder could not be opened:\r\r") + folder
+                                       + QStringLiteral("\r\r") + failure.description(),
+                             applicationTitle_, MessageButtons::Ok, MessageIcon::Exclamation);
+    }
 }
 
 void Form1::PushButton7_Click()

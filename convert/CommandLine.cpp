@@ -56,25 +56,27 @@ double readCNumber(const std::string& number)
 
 } // namespace
 
-double ReadDelay(const QString& text)
-{
-    // The text without its blanks, up to the first character that no number holds.
-    std::string s;
-    s.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar c : text) {
-        if (isBlank(c))
-            continue;
-        if (c.unicode() > 127)
-            break;
-        s += static_cast<char>(c.unicode());
-    }
+namespace {
 
+// One delay text, as both readers see it.
+struct DelayScan {
+    double value = 0;   // the number it starts with, 0 when none
+    bool whole = false; // the number is the whole text, blanks at either end aside
+};
+
+// `s` holds the text without blanks, "." standing for either decimal separator; reading stops at
+// the first character that cannot continue the number. `whole` when that is the end of `s`.
+DelayScan scanNumber(const std::string& s)
+{
     if (s.size() >= 2 && s[0] == '&') {
-        if (s[1] == 'H' || s[1] == 'h')
-            return readWholeNumber(s, 2, 16);
-        if (s[1] == 'O' || s[1] == 'o')
-            return readWholeNumber(s, 2, 8);
-        return 0;
+        const bool hex = s[1] == 'H' || s[1] == 'h';
+        if (!hex && s[1] != 'O' && s[1] != 'o')
+            return {};
+        const int base = hex ? 16 : 8;
+        std::size_t end = 2;
+        while (end < s.size() && digitValue(s[end], base) >= 0)
+            ++end;
+        return {readWholeNumber(s, 2, base), end > 2 && end == s.size()};
     }
 
     // sign? digits* ("." digits*)? (E sign? digits+)?, with at least one digit before the exponent.
@@ -95,7 +97,7 @@ double ReadDelay(const QString& text)
         }
     }
     if (mantissaDigits == 0)
-        return 0;
+        return {};
     if (i < s.size() && (s[i] == 'E' || s[i] == 'e')) {
         std::size_t j = i + 1;
         if (j < s.size() && (s[j] == '+' || s[j] == '-'))
@@ -104,9 +106,55 @@ double ReadDelay(const QString& text)
             number.append(s, i, j - i);
             while (isDigit(s, j))
                 number += s[j++];
+            i = j;
         }
     }
-    return readCNumber(number);
+    return {readCNumber(number), i == s.size()};
+}
+
+// Both readers: blanks dropped, the locale's decimal separator read as ".", and the scan of what
+// is left up to the first character that no number holds. A run skips blanks inside the number;
+// the check does not take them.
+DelayScan scanDelay(const QString& text, const QLocale& locale)
+{
+    const QString separator = locale.decimalPoint();
+    std::string s;
+    s.reserve(static_cast<std::size_t>(text.size()));
+    bool unreadable = false;  // reading stopped at a character that no number holds
+    bool blankInside = false; // a blank between two other characters
+    bool blankSeen = false;   // a blank since the last other character
+    for (const QChar c : text) {
+        if (isBlank(c)) {
+            blankSeen = !s.empty();
+            continue;
+        }
+        blankInside = blankInside || blankSeen;
+        blankSeen = false;
+        if (separator.size() == 1 && c == separator.at(0)) {
+            s += '.';
+            continue;
+        }
+        if (c.unicode() > 127) {
+            unreadable = true;
+            break;
+        }
+        s += static_cast<char>(c.unicode());
+    }
+    DelayScan scan = scanNumber(s);
+    scan.whole = scan.whole && !unreadable && !blankInside;
+    return scan;
+}
+
+} // namespace
+
+double ReadDelay(const QString& text, const QLocale& locale)
+{
+    return scanDelay(text, locale).value;
+}
+
+bool IsNumericDelay(const QString& text, const QLocale& locale)
+{
+    return scanDelay(text, locale).whole;
 }
 
 QString RateText(double delay, const QLocale& locale)
@@ -157,7 +205,7 @@ QString OneToOneOutputPath(const QString& text2, bool option4, const QString& en
 ConverterCommand ManyToOneCommand(const QString& toolPath, const QString& delayText, const InputList& inputs,
                                   const QString& outputPath, const QLocale& locale)
 {
-    const QString rate = RateText(ReadDelay(delayText), locale);
+    const QString rate = RateText(ReadDelay(delayText, locale), locale);
     ConverterCommand command;
     command.program = toolPath;
     command.arguments = QStringList{QStringLiteral("-r"), rate, QStringLiteral("-o"), outputPath, QStringLiteral("--")};

@@ -11,11 +11,18 @@
 
 namespace velmora {
 
-// The delay as Text1's text reads by the converter's own rule (not the locale's):
-// blanks, tabs and line feeds skipped anywhere; sign, digits, ".", digits, exponent (E/e, sign, digits);
-// stops at the first other character; a leading &H / &O reads a hex / octal whole number; no number -> 0.
-// A number beyond the range of a double reads as an infinity of its sign, one too small for it as 0.
-double ReadDelay(const QString& text);
+// The delay as Text1's text reads for a run: blanks, tabs and line feeds skipped anywhere; sign,
+// digits, a decimal separator, digits, exponent (E/e, sign, digits); stops at the first other
+// character; a leading &H / &O reads a hex / octal whole number; no number -> 0. The decimal
+// separator is "." or the locale's own ("0,5" and "0.5" both read 0.5 in a German locale); a
+// second separator ends the number. A number beyond the range of a double reads as an infinity
+// of its sign, one too small for it as 0.
+double ReadDelay(const QString& text, const QLocale& locale = QLocale());
+
+// The delay check when Text1 loses the focus: the text, blanks at either end allowed, is one
+// number of ReadDelay's forms and nothing else (no blanks inside, nothing after it, at least one
+// digit). Whenever it holds, a run reads the same number from the text.
+bool IsNumericDelay(const QString& text, const QLocale& locale = QLocale());
 
 // The rate 1 / delay as text: at most 15 significant digits, trailing zeros dropped, no separator for a
 // whole number, no group separators, the locale's decimal separator. Throws divisionByZero() (platform/Failure.h) for 0.

@@ -15,14 +15,20 @@ void AppendFolderTree(FileListModel& rows, const QString& folder, const QString&
     QStringList waiting;
     QElapsedTimer sinceBatch;
     sinceBatch.start();
-    FilesInFolderTree(folder, pattern, platform, [&](const QStringList& files) {
+    const auto addFiles = [&](const QStringList& files) {
         waiting += files;
         if (waiting.size() >= rows.count() || sinceBatch.hasExpired(MaxWaitMs)) {
             rows.append(waiting);
             waiting.clear();
             sinceBatch.start();
         }
-    });
+    };
+    try {
+        FilesInFolderTree(folder, pattern, platform, addFiles);
+    } catch (...) {
+        rows.append(waiting); // the files listed before a folder failed still count
+        throw;
+    }
     rows.append(waiting);
 }
 

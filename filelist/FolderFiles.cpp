@@ -1,10 +1,12 @@
 #include "FolderFiles.h"
 
 #include "DoEvents.h"
+#include "Failure.h"
 #include "FileQueries.h"
 #include "FolderWalk.h"
 #include "Paths.h"
 
+#include <optional>
 
 namespace velmora {
 
@@ -14,9 +16,17 @@ void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& 
     QStringList folders{folder + QLatin1Char('/')};
     GetSubDirectories2016(folders, true, platform);
 
+    std::optional<Failure> firstFailure;
     for (const QString& entry : std::as_const(folders)) {
         const QString dir = entry.chopped(1);
-        const QStringList names = ListFilesInFolder(dir, pattern);
+        QStringList names;
+        try {
+            names = ListFilesInFolder(dir, pattern);
+        } catch (const Failure& failure) {
+            if (!firstFailure)
+                firstFailure = failure;
+            continue;
+        }
         QStringList paths;
         for (const QString& name : names) {
             if (name.startsWith(QLatin1Char('~')))
@@ -35,6 +45,8 @@ void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& 
             DoEvents();
         }
     }
+    if (firstFailure)
+        throw *firstFailure;
 }
 
 QStringList FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform)

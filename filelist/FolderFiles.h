@@ -20,6 +20,9 @@ namespace velmora {
 // `addFiles` receives the paths of one folder at a time, in order, for every folder that
 // has any; after each folder pending events are processed, so rows can appear and the
 // window stays responsive while a large tree is listed.
+//
+// A folder that ListFilesInFolder cannot list adds nothing and the other folders are
+// still listed; then the first such Failure is thrown to the caller.
 void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform,
                        const std::function<void(const QStringList& paths)>& addFiles);
 

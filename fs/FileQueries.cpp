@@ -1,5 +1,7 @@
 #include "FileQueries.h"
 
+#include "Failure.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -52,6 +54,13 @@ bool wildcardMatch(QStringView name, QStringView pattern)
     return p == pattern.size();
 }
 
+// The failure of a folder listing: the system's reason and the folder.
+Failure listingFailure(const QString& folder, int err)
+{
+    const int number = err == EACCES || err == EPERM ? error::PermissionDenied : 0;
+    return Failure(qt_error_string(err) + QStringLiteral(": ") + folder, number);
+}
+
 } // namespace
 
 int FileAttributes(const QString& path)
@@ -100,13 +109,14 @@ bool IsExistingFile(const QString& path)
 
 bool HasBadCharacters(const QString& name)
 {
-    // Windows-1252 keeps 0-127 and 160-255 at their Unicode values and puts its other
-    // printable characters (curved quotes, dashes, the euro sign...) at 128-159, which is
-    // a bad range; everything else converts to "?". So a UTF-16 unit is bad exactly when
-    // it is below 32, "?", in 127-159, or above 255 (surrogates included).
-    for (const QChar c : name) {
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i; // a code point beyond U+FFFF: never in a bad range
+            continue;
+        }
         const char16_t u = c.unicode();
-        if (u < 32 || u == u'?' || (u >= 127 && u <= 159) || u > 255)
+        if (u < 32 || u == u'?' || (u >= 127 && u <= 159) || c.isSurrogate())
             return true;
     }
     return false;
@@ -170,14 +180,27 @@ QStringList ListFilesInFolder(const QString& folder, const QString& pattern)
     const QString dirPath = folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const int fd = ::open(QFile::encodeName(dirPath).constData(),
                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return names;
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return names;
+        throw listingFailure(dirPath, errno);
+    }
     DIR* dir = ::fdopendir(fd);
     if (!dir) {
+        const int err = errno;
         ::close(fd);
-        return names;
+        throw listingFailure(dirPath, err);
     }
-    while (const dirent* entry = ::readdir(dir)) {
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry) {
+            const int err = errno;
+            if (err == 0)
+                break;
+            ::closedir(dir);
+            throw listingFailure(dirPath, err);
+        }
         if (entry->d_type == DT_DIR)
             continue;
         const QString name = QFile::decodeName(entry->d_name);

@@ -31,10 +31,10 @@ bool PathNotFound(const QString& path);
 // files (regular, device, fifo, socket, or links to them), whatever their permissions.
 bool IsExistingFile(const QString& path);
 
-// A name holds a character that the program refuses in folder names: measured on the
-// Windows-1252 code page, a value below 32, 127 to 159, or "?" (63). A character that
-// code page cannot represent converts to "?" and so is bad too. é passes, the en dash
-// (150 there) does not.
+// A name holds a character that the program refuses in folder names: a Unicode code point
+// below 32, from 127 to 159 (the C1 controls), or "?" (63). A lone surrogate, which no
+// file name can carry, is bad too. Every other character passes: é, the en dash,
+// Cyrillic, CJK and emoji alike.
 bool HasBadCharacters(const QString& name);
 
 // Case-insensitive wildcard match of a whole name: "*" any run, "?" any one character;
@@ -49,7 +49,10 @@ int CompareNames(const QString& a, const QString& b);
 // The names (no folder part) of the files in one folder that match a wildcard pattern,
 // in CompareNames order. The folder may be given with or without its trailing "/".
 // Hidden files are listed, folders never, and only names for which IsExistingFile holds.
-// A folder that cannot be read gives an empty list, as does one with no match.
+// A folder with no match, a missing folder and a path that is no folder give an empty
+// list. A folder that is there but cannot be listed (permission denied, a link loop, a
+// path too long, a read error) throws a Failure naming the folder and the reason, with
+// error::PermissionDenied as its number when access was refused.
 QStringList ListFilesInFolder(const QString& folder, const QString& pattern);
 
 } // namespace velmora

@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,7 +23,6 @@ namespace velmora {
 namespace {
 
 const QString TrapLabel = QStringLiteral("in ZentrelTitle2021/08/31.AddFolder.GetSubDirectories2016 ");
-constexpr qsizetype PathLimit = 260;
 
 struct FolderId {
     dev_t device;
@@ -78,10 +78,16 @@ bool isExcludedFolder(const QString& path)
     return (bits == 22 || bits == 1046) && !isRootFolder(path);
 }
 
+// A path the system calls accept: its bytes and the closing NUL fit in PATH_MAX.
+bool fitsPathLimit(const QString& path)
+{
+    return QFile::encodeName(path).size() < PATH_MAX;
+}
+
 bool isTakenName(const QString& name)
 {
-    return name.size() < PathLimit && !HasBadCharacters(name) && !name.contains(QLatin1Char('?'))
-           && name != QLatin1String(".") && name != QLatin1String("..");
+    return QFile::encodeName(name).size() <= NAME_MAX && !HasBadCharacters(name)
+           && !name.contains(QLatin1Char('?')) && name != QLatin1String(".") && name != QLatin1String("..");
 }
 
 int faultAt(const Walk& walk, const QString& folder, detail::ListingStep step)
@@ -168,7 +174,7 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
         const QString folder = folders.at(next++);
         if (!trap.test(108, [&] { return IsFolder(folder); }))
             continue;
-        if (!trap.test(110, [&] { return folder.size() < PathLimit; }))
+        if (!trap.test(110, [&] { return fitsPathLimit(folder); }))
             continue;
 
         // [112] A folder that cannot be opened is handled as one that cannot be listed.
@@ -188,8 +194,11 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
             err = readSubFolders(walk, folder, fd, subFolders); // [118]
             for (SubFolder& sub : subFolders) {
                 DoEvents(); // [120]
-                if (!isTakenName(sub.name) // [122] to [130]
-                    || QFile::encodeName(sub.name) != sub.nativeName)
+                // [122] to [130]; a sub-folder whose path would be too long to open is
+                // out of reach, so it is left out like a name that is too long.
+                const QString path = folder + sub.name + QLatin1Char('/');
+                if (!isTakenName(sub.name) || QFile::encodeName(sub.name) != sub.nativeName
+                    || !fitsPathLimit(path))
                     continue;
                 if (!sub.haveId) {
                     struct stat st;
@@ -198,7 +207,7 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
                     sub.id = {st.st_dev, st.st_ino};
                 }
                 if (walk.reached.insert(sub.id).second)
-                    found.append(folder + sub.name + QLatin1Char('/')); // [132, 134]
+                    found.append(path); // [132, 134]
             }
         }
         if (fd >= 0)

@@ -15,11 +15,12 @@ namespace velmora {
 // follows the entries one level up, and below each entry the sub-folders come in
 // CompareNames order. Every entry must end in "/"; appended entries do too.
 //
-// Left out, together with everything below them: sub-folders whose names have 260
-// characters or more, HasBadCharacters names, names with "?", and folders whose attribute
-// bits are exactly 22 or 1046 (never the case with the bits FileAttributes synthesises,
-// but the rule stands; the root "/" is exempt). Paths of 260 characters or more are
-// returned but not walked. Symbolic links to folders are followed, but a folder already
+// Left out, together with everything below them: sub-folders whose names are longer than
+// NAME_MAX bytes or whose paths would not fit in PATH_MAX bytes, HasBadCharacters names
+// (names in any script pass), names with "?", names that are no valid UTF-8, and folders
+// whose attribute bits are exactly 22 or 1046 (never the case with the bits
+// FileAttributes synthesises, but the rule stands; the root "/" is exempt). A given entry
+// whose path does not fit in PATH_MAX stays but is not walked. Symbolic links to folders are followed, but a folder already
 // reached in this call (same device and inode: a given entry, or a sub-folder taken
 // earlier) is not taken again, so a link loop ends and no folder comes back twice. So a
 // second walk of a list that already holds a walked tree adds nothing.

@@ -3,7 +3,11 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "Failure.h"
+
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -20,8 +24,9 @@ QString GetFolderPath(const QString& path)
 
 QString RemoveExtension(const QString& path)
 {
+    const qsizetype nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
     const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return dot >= 1 ? path.left(dot) : path;
+    return dot > nameStart ? path.left(dot) : path;
 }
 
 QString CollapseBackslashes(const QString& path)
@@ -49,9 +54,25 @@ bool IsFolder(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+QString HomeFolder()
+{
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty())
+        return home;
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir && *entry->pw_dir)
+        return QFile::decodeName(entry->pw_dir);
+    throw Failure(QStringLiteral("The home folder is unknown: HOME is not set and the user has no entry in the password database"));
+}
+
 QString GetDesktopFolder()
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    const QString home = HomeFolder();
+    // Qt finds the desktop below HOME; without HOME its answer would lie below "/", so the
+    // usual place below the home from the password database stands in.
+    const QString desktop = qEnvironmentVariableIsEmpty("HOME")
+                                ? home + QStringLiteral("/Desktop")
+                                : QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    QString folder = !desktop.isEmpty() && IsFolder(desktop) ? desktop : home;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
     return folder;

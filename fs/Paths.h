@@ -13,9 +13,10 @@ QString GetFileName(const QString& path);
 // The text up to and including the last "/"; "" when there is no "/".
 QString GetFolderPath(const QString& path);
 
-// The text before the last "." wherever that "." stands (also inside a folder name:
-// "/my.dir/file" gives "/my"). Unchanged when there is no "." or the only one is the
-// first character (".png" stays ".png").
+// The path without the extension of its file name: the text before the last "." of the
+// part after the last "/" ("/Pics/a.b.png" gives "/Pics/a.b"). Unchanged when the file name
+// has no "." or its only one is its first character: "/my.dir/file" and "/Pics/.png" stay
+// as they are, and so does ".png".
 QString RemoveExtension(const QString& path);
 
 // Collapses doubled separators in one left-to-right pass: every "//" becomes "/", matches
@@ -29,7 +30,13 @@ bool FileExists(const QString& path);
 // The path names a folder (a symbolic link to a folder counts).
 bool IsFolder(const QString& path);
 
-// The user's desktop folder with a trailing "/".
+// The user's home folder: HOME, or the password database's entry for the user when HOME
+// is unset or empty. Throws a Failure when neither names one.
+QString HomeFolder();
+
+// The user's desktop folder (the XDG desktop directory) with a trailing "/" when that
+// folder exists, otherwise the home folder with a trailing "/": minimal and server
+// installations have no desktop folder. Throws a Failure when no home folder is known.
 QString GetDesktopFolder();
 
 } // namespace velmora

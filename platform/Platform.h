@@ -33,7 +33,9 @@ public:
     // "" on cancel.
     virtual QString browseForFolder(QWidget* owner, const QString& title,
                                     const QString& startFolder) = 0;
-    // Hands a web address or a local folder to the desktop; nothing waits for it.
+    // Hands a web address or a local folder to the desktop; nothing waits for the program
+    // that opens it. Throws a Failure with the reason when the desktop cannot open it (no
+    // opener installed, no browser or file manager set up).
     virtual void openUrl(const QString& address) = 0;
     virtual void openFolder(const QString& path) = 0;
     // Seconds since midnight, local time.

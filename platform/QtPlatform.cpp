@@ -1,6 +1,7 @@
 #include "QtPlatform.h"
 
-#include <QDesktopServices>
+#include "DesktopOpener.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -61,12 +62,12 @@ QString QtPlatform::browseForFolder(QWidget* owner, const QString& title, const 
 
 void QtPlatform::openUrl(const QString& address)
 {
-    QDesktopServices::openUrl(QUrl(address));
+    OpenWithDesktop(QUrl(address));
 }
 
 void QtPlatform::openFolder(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    OpenWithDesktop(QUrl::fromLocalFile(path));
 }
 
 int QtPlatform::secondsSinceMidnight()

@@ -5,7 +5,7 @@
 
 namespace velmora {
 
-// The real platform: Qt's dialogs, QDesktopServices, the system clock.
+// The real platform: Qt's dialogs, the desktop's xdg-open, the system clock.
 class QtPlatform final : public Platform {
 public:
     MessageAnswer messageBox(QWidget* owner, const QString& text, const QString& title,

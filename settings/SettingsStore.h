@@ -2,6 +2,7 @@
 // The per-user store of the user's choices: text values under the application
 // "Quillmoor" and the section "Velmora". Every save reaches the disk at once.
 
+#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -33,6 +34,9 @@ public:
     // read() followed by TextToBoolean().
     bool readBoolean(const QString& key, bool defaultValue) const;
 
+    // Stores the value and writes the file. When the file cannot be written (a read-only
+    // folder, a full disk, a folder in its place) the value is still kept for this run and
+    // a Failure names the file and the reason.
     void save(const QString& key, const QString& value);
     void saveBoolean(const QString& key, bool value);
 
@@ -40,6 +44,8 @@ public:
 
 private:
     std::unique_ptr<QSettings> settings_;
+    // Values saved since the file last failed to be written; written with the next save.
+    QMap<QString, QString> unsaved_;
 };
 
 } // namespace velmora

@@ -1,8 +1,10 @@
 // "Start Converting" end to end, with the real converter in the window's program folder
 // and ffmpeg as an independent reader of the movies it writes.
 
+#include "EnvironmentGuard.h"
 #include "ErrorTrap.h"
 #include "FormFixture.h"
+#include "LocaleGuard.h"
 #include "Paths.h"
 #include "ProgressBar.h"
 
@@ -284,6 +286,70 @@ private slots:
         QCOMPARE(QDir(fixture.output).entryList(QDir::Files), QStringList());
         fixture.click();
         QCOMPARE(fixture.platform.messageTexts(), QStringList({message, message}));
+    }
+
+    // In a locale with "," as its decimal separator, "0,5" and "0.5" are both half a second.
+    void delayInACommaLocale_data()
+    {
+        QTest::addColumn<QString>("delay");
+        QTest::addColumn<QString>("frameRate"); // as ffprobe gives it
+        QTest::newRow("0,5") << "0,5" << "2/1";
+        QTest::newRow("0.5") << "0.5" << "2/1";
+        QTest::newRow("0,25") << "0,25" << "4/1";
+    }
+    void delayInACommaLocale()
+    {
+        QFETCH(QString, delay);
+        QFETCH(QString, frameRate);
+        const testing::LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option1, form.Option3);
+        form.Text1->setText(delay);
+        fixture.add({"a.png", "b.png"});
+        fixture.click();
+        const QString movie = fixture.output + QStringLiteral("/output.swf");
+        fixture.verifyResultMessage(QStringLiteral("Done.\r\rSWF file created: ") + movie);
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-select_streams", "v:0", "-show_entries",
+                                "stream=r_frame_rate", "-of", "csv=p=0", movie});
+        QVERIFY(probe.waitForFinished(30000));
+        QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()).trimmed(), frameRate);
+    }
+
+    // One to one beside the input: a dot in a folder name is no extension.
+    void oneToOneKeepsDotsInFolderNames()
+    {
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option2, form.Option4);
+        const QString folder = fixture.temp.filePath("my.pics");
+        fixture.add({"photo"}, folder);
+        fixture.click();
+        fixture.verifyResultMessage(QStringLiteral("Done.\r\rOutput SWF files are located in ") + folder + "/");
+        QCOMPARE(moviePictures(folder + "/photo.swf").size(), 1);
+        QVERIFY(!QFile::exists(fixture.temp.filePath("my.swf")));
+    }
+
+    // A first start on a home without a desktop folder: the default output folder is the
+    // home, and the first conversion goes there.
+    void firstConversionOnAHomeWithoutADesktop()
+    {
+        FormFixture fixture;
+        const QString home = fixture.temp.filePath(QString::fromUtf8("h\u00f6me"));
+        QVERIFY(QDir().mkpath(home + "/Documents"));
+        testing::EnvironmentGuard environment;
+        environment.set("HOME", QFile::encodeName(home));
+        environment.set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        QVERIFY(QFile::link(QStringLiteral(PNG2SWF_PATH), fixture.programPath("png2swf")));
+        Form1& form = fixture.load();
+        QCOMPARE(form.Text2->text(), home + "/");
+        const QString input = fixture.temp.filePath("a.png");
+        QVERIFY(picture(1).save(input, "PNG"));
+        form.ListView1->rows().append(input);
+        QTest::mouseClick(form.PushButton5, Qt::LeftButton);
+        QCOMPARE(fixture.platform.messageTexts(), QStringList{"Done.\r\rSWF file created: " + home + "/output.swf"});
+        QCOMPARE(moviePictures(home + "/output.swf"), QList<QImage>{picture(1)});
     }
 
     // A delay that reads as 0 leaves no rate: the failure is reported at line 142, and

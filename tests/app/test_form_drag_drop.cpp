@@ -139,6 +139,21 @@ private slots:
         QCOMPARE(fixture.rows(), expected);
     }
 
+    void aFolderTreeWithNamesInAnyScript()
+    {
+        FormFixture fixture;
+        Form1& form = shownForm(fixture);
+        const QString root = fixture.temp.filePath(QString::fromUtf8("\u0424\u043e\u0442\u043e"));
+        const QStringList expected{
+            writeFile(root + QString::fromUtf8("/\u65e5\u672c.png")),
+            writeFile(root + QString::fromUtf8("/photos \u2013 2021/a.png")),
+            writeFile(root + QString::fromUtf8("/\U0001F600/b.png")),
+        };
+        QVERIFY(dropPaths(form, {root}).enterAccepted);
+        QCOMPARE(fixture.rows(), expected);
+        QVERIFY(fixture.platform.messages.isEmpty());
+    }
+
     void twoFoldersAppendTheirFilesOneAfterTheOther()
     {
         FormFixture fixture;

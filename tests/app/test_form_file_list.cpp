@@ -26,23 +26,34 @@ QPoint rowCentre(Form1& form, int row)
 class TestFormFileList : public QObject {
     Q_OBJECT
 private slots:
-    void deleteRemovesTheCurrentRow_data()
+    // Only Delete removes, whatever the modifiers; keys that share its number elsewhere
+    // ("." and the keypad's decimal key are 46 to Qt) and its neighbours do not.
+    void onlyDeleteRemovesTheCurrentRow_data()
     {
+        QTest::addColumn<int>("key");
         QTest::addColumn<int>("modifiers");
-        QTest::newRow("Delete") << int(Qt::NoModifier);
-        QTest::newRow("Shift+Delete") << int(Qt::ShiftModifier);
-        QTest::newRow("Ctrl+Delete") << int(Qt::ControlModifier);
+        QTest::addColumn<bool>("removes");
+        QTest::newRow("Delete") << int(Qt::Key_Delete) << int(Qt::NoModifier) << true;
+        QTest::newRow("Shift+Delete") << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << true;
+        QTest::newRow("Ctrl+Delete") << int(Qt::Key_Delete) << int(Qt::ControlModifier) << true;
+        QTest::newRow("keypad Delete") << int(Qt::Key_Delete) << int(Qt::KeypadModifier) << true;
+        QTest::newRow(".") << int(Qt::Key_Period) << int(Qt::NoModifier) << false;
+        QTest::newRow("keypad decimal") << int(Qt::Key_Period) << int(Qt::KeypadModifier) << false;
+        QTest::newRow("keypad decimal, comma layout") << int(Qt::Key_Comma) << int(Qt::KeypadModifier) << false;
+        QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << false;
+        QTest::newRow("Insert") << int(Qt::Key_Insert) << int(Qt::NoModifier) << false;
     }
-    void deleteRemovesTheCurrentRow()
+    void onlyDeleteRemovesTheCurrentRow()
     {
+        QFETCH(int, key);
         QFETCH(int, modifiers);
+        QFETCH(bool, removes);
         FormFixture fixture;
         Form1& form = loadWithRows(fixture, {"/a.png", "/b.png", "/c.png"});
         form.ListView1->selectRow(1);
-        QTest::keyClick(form.ListView1, Qt::Key_Delete, Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(fixture.rows(), QStringList({"/a.png", "/c.png"}));
-        QTest::keyClick(form.ListView1, Qt::Key_Backspace);
-        QCOMPARE(fixture.rows().size(), 2);
+        QTest::keyClick(form.ListView1, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(fixture.rows(), removes ? QStringList({"/a.png", "/c.png"})
+                                         : QStringList({"/a.png", "/b.png", "/c.png"}));
     }
 
     void doubleClickRemovesTheClickedRow()

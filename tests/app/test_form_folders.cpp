@@ -147,6 +147,33 @@ private slots:
         QVERIFY(fixture.platform.messages.isEmpty());
     }
 
+    // Folders and files named in any script, chosen or found below, are all taken.
+    void addAllTakesNamesInAnyScript_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("photos \u2013 2021") << QString::fromUtf8("photos \u2013 2021");
+        QTest::newRow("\u0424\u043e\u0442\u043e") << QString::fromUtf8("\u0424\u043e\u0442\u043e");
+        QTest::newRow("\u65e5\u672c") << QString::fromUtf8("\u65e5\u672c");
+        QTest::newRow("emoji") << QString::fromUtf8("\U0001F4F7 pics");
+    }
+    void addAllTakesNamesInAnyScript()
+    {
+        QFETCH(QString, chosen);
+        FormFixture fixture;
+        Form1& form = fixture.load();
+        form.show();
+        const QString root = fixture.temp.filePath(chosen);
+        const QStringList expected{
+            writeFile(root + QString::fromUtf8("/\u043a\u0430\u0434\u0440 1.png")),
+            writeFile(root + QString::fromUtf8("/\u304b.png")),
+            writeFile(root + QString::fromUtf8("/2021 \u2013 \u0424\u043e\u0442\u043e/\U0001F600.png")),
+            writeFile(root + QString::fromUtf8("/\u65e5\u672c/\u5199\u771f.png")),
+        };
+        clickAddAll(fixture, "png", root);
+        QCOMPARE(fixture.rows(), expected);
+        QVERIFY(fixture.platform.messages.isEmpty());
+    }
+
     void cancelInTheInputBoxChangesNothing_data()
     {
         QTest::addColumn<bool>("storedBefore");

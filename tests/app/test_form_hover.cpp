@@ -117,6 +117,21 @@ private slots:
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
     }
 
+    // No browser to open the search with: a message names the address and the reason.
+    void aPlayerSearchThatCannotBeOpenedIsTold()
+    {
+        FormFixture fixture;
+        Form1& form = shownForm(fixture);
+        fixture.platform.openFailure = "No program to open it was found.";
+        QTest::mouseClick(form.PushButton1, Qt::LeftButton);
+        const QString search = QStringLiteral("http://www.google.com/search?as_q=flash+movie+player+1.5");
+        QCOMPARE(fixture.platform.openedUrls, QStringList{search});
+        QCOMPARE(fixture.platform.messageTexts(),
+                 QStringList{"The web page could not be opened:\r\r" + search + "\r\rNo program to open it was found."});
+        QCOMPARE(fixture.platform.messages[0].icon, MessageIcon::Exclamation);
+        QCOMPARE(fixture.platform.messages[0].title, form.applicationTitle());
+    }
+
     void playerButtonOpensTheSearchAndNothingElse()
     {
         FormFixture fixture;

@@ -2,8 +2,10 @@
 #include "Paths.h"
 #include "ProgressBar.h"
 
+#include "EnvironmentGuard.h"
 #include "TestFiles.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImageWriter>
@@ -48,6 +50,12 @@ private slots:
     void emptyStoreGivesTheDesignState()
     {
         FormFixture fixture;
+        // A home with a desktop folder.
+        const QString home = fixture.temp.filePath("home");
+        QVERIFY(QDir().mkpath(home + "/Desktop"));
+        testing::EnvironmentGuard environment;
+        environment.set("HOME", QFile::encodeName(home));
+        environment.set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
         fixture.platform.clockSeconds = 4321;
         Form1& form = fixture.load();
 
@@ -55,8 +63,7 @@ private slots:
         QCOMPARE(form.windowTitle(), QStringLiteral("Velmora"));
         QCOMPARE(form.applicationTitle(), QStringLiteral("Velmora"));
         QCOMPARE(form.Text1->text(), QStringLiteral("1"));
-        QCOMPARE(form.Text2->text(), GetDesktopFolder());
-        QVERIFY(form.Text2->text().endsWith('/'));
+        QCOMPARE(form.Text2->text(), home + "/Desktop/");
         QVERIFY(form.Option1->isChecked() && !form.Option2->isChecked());
         QVERIFY(form.Option3->isChecked() && !form.Option4->isChecked());
         QVERIFY(form.Frame2->isEnabled());
@@ -72,7 +79,7 @@ private slots:
         QVERIFY(fixture.platform.openedUrls.isEmpty());
 
         // The change handlers wrote the restored texts back.
-        QCOMPARE(fixture.stored("Text2"), GetDesktopFolder());
+        QCOMPARE(fixture.stored("Text2"), home + "/Desktop/");
         QCOMPARE(fixture.stored("Delay"), QStringLiteral("1"));
         QCOMPARE(fixture.stored("Option1"), QStringLiteral("<missing>"));
     }
@@ -200,6 +207,52 @@ private slots:
         QCOMPARE(fixture.platform.openedUrls.size(), opens ? 1 : 0);
         if (opens)
             QVERIFY(fixture.platform.openedUrls[0].startsWith("https://www.velmora.example"));
+    }
+
+    // The default output folder on a home without a desktop folder is the home; without
+    // HOME it is the home from the password database.
+    void defaultOutputFolderWithoutADesktop()
+    {
+        FormFixture fixture;
+        const QString home = fixture.temp.filePath(QString::fromUtf8("\u0434\u043e\u043c"));
+        QVERIFY(QDir().mkpath(home + "/Documents"));
+        testing::EnvironmentGuard environment;
+        environment.set("HOME", QFile::encodeName(home));
+        environment.set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        Form1& form = fixture.load();
+        QCOMPARE(form.Text2->text(), home + "/");
+        QCOMPARE(fixture.stored("Text2"), home + "/");
+        QVERIFY(fixture.platform.messages.isEmpty());
+    }
+
+    // A skin that Qt cannot parse is reported at line 100 and the window shows without it.
+    void unparsableSkinIsReportedAtLine100()
+    {
+        FormFixture fixture;
+        writeFile(fixture.programPath("x/o.cjs"), "QPushButton { color: #123456; ");
+        Form1& form = fixture.load();
+        const QStringList texts = fixture.platform.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts[0].startsWith("Skin file could not be read as a style sheet: " + fixture.programPath("x/o.cjs")));
+        QVERIFY(texts[0].contains("Form_Load at line 100\r\r"));
+        QVERIFY(form.styleSheet().isEmpty());
+        const QColor face = QApplication::palette().color(QPalette::Button);
+        QCOMPARE(form.Frame1->palette().color(QPalette::Window), face);
+        QCOMPARE(form.Text1->text(), QStringLiteral("1"));
+    }
+
+    // A home page the desktop cannot open is reported at line 108; the load goes on.
+    void homePageThatCannotBeOpenedIsReportedAtLine108()
+    {
+        FormFixture fixture;
+        fixture.platform.randomFractions.enqueue(0.065);
+        fixture.platform.openFailure = "No program to open it was found.";
+        Form1& form = fixture.load();
+        QCOMPARE(fixture.platform.openedUrls.size(), 1);
+        const QStringList texts = fixture.platform.messageTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY(texts[0].startsWith("No program to open it was found.\r\nin Velmora2021/08/31.Form1.Form_Load at line 108\r\r"));
+        QCOMPARE(form.Text1->text(), QStringLiteral("1"));
     }
 
     void closingTheWindowEndsTheProgram()

@@ -1,4 +1,5 @@
 #include "FormFixture.h"
+#include "LocaleGuard.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -6,8 +7,11 @@
 #include <QRadioButton>
 #include <QtTest>
 
+#include <cerrno>
+
 using namespace velmora;
 using velmora::testing::FormFixture;
+using velmora::testing::LocaleGuard;
 
 namespace {
 
@@ -92,7 +96,7 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(bool, complains);
-        QLocale::setDefault(QLocale::c());
+        const LocaleGuard locale(QLocale::c());
         FormFixture fixture;
         Form1& form = fixture.load();
         QVERIFY(focusOnDelay(form));
@@ -113,16 +117,69 @@ private slots:
         }
     }
 
-    void delayCheckFollowsTheUserLocale()
+    // In a locale with "," as its decimal separator both "," and "." pass, and the run reads
+    // the number the check let pass (checked against the command in test_form_convert).
+    void delayCheckInACommaLocale_data()
     {
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("complains");
+        QTest::newRow("0,5") << "0,5" << false;
+        QTest::newRow("0.5") << "0.5" << false;
+        QTest::newRow("1,5") << "1,5" << false;
+        QTest::newRow("&H10") << "&H10" << false;
+        QTest::newRow("two separators") << "1.000,5" << true;
+        QTest::newRow("2 s") << "2 s" << true;
+    }
+    void delayCheckInACommaLocale()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, complains);
+        const LocaleGuard locale(QLocale(QLocale::German, QLocale::Germany));
         FormFixture fixture;
         Form1& form = fixture.load();
         QVERIFY(focusOnDelay(form));
-        form.Text1->setText("1,5");
+        form.Text1->setText(text);
         form.PushButton5->setFocus(Qt::TabFocusReason);
-        QLocale::setDefault(QLocale::c());
-        QVERIFY(fixture.platform.messages.isEmpty());
+        QCOMPARE(fixture.platform.messageTexts(),
+                 complains ? QStringList{"Must be a numeric entry."} : QStringList{});
+    }
+
+    // A settings file that cannot be written (here a folder stands where it belongs, which
+    // stops root as well) is told once per start, naming the file and the reason; the
+    // choices still apply.
+    void settingsThatCannotBeSavedAreToldOnce()
+    {
+        FormFixture fixture;
+        QVERIFY(QDir().mkpath(fixture.settingsFile));
+        Form1& form = fixture.create();
+        form.Form_Load();
+        const QString told = "Settings could not be saved to " + fixture.settingsFile + ": "
+                             + qt_error_string(EISDIR)
+                             + "\r\rYour choices apply until the program ends, but they will not be remembered.";
+        // The load's own save (the sample snapshot) goes through its trap, the restored
+        // texts' saves through the one message.
+        QStringList texts = fixture.platform.messageTexts();
+        QCOMPARE(texts.filter("Form_Load at line 108").size(), 1);
+        QCOMPARE(texts.filter(told).size(), 1);
+        QCOMPARE(fixture.platform.messages.last().icon, MessageIcon::Exclamation);
+        QCOMPARE(fixture.platform.messages.last().title, QStringLiteral("Velmora"));
+        const qsizetype shown = fixture.platform.messages.size();
+
+        form.show();
+        QTest::keyClicks(form.Text1, "25");
+        QTest::mouseClick(form.Option2, Qt::LeftButton);
+        QTest::mouseClick(form.Option4, Qt::LeftButton);
+        form.Text2->setText("/tmp/");
+        QCOMPARE(fixture.platform.messages.size(), shown);
+        QVERIFY(form.Option2->isChecked() && !form.Frame2->isEnabled());
+
+        // A trapping handler reports the failure itself, at its line.
+        fixture.platform.inputAnswers.enqueue("png");
+        QTest::mouseClick(form.PushButton4, Qt::LeftButton);
+        QCOMPARE(fixture.platform.messages.size(), shown + 1);
+        QVERIFY(fixture.platform.messages.last().text.startsWith("Settings could not be saved to "
+                                                                 + fixture.settingsFile));
+        QVERIFY(fixture.platform.messages.last().text.contains("PushButton4_Click at line 100\r\r"));
     }
 };
 

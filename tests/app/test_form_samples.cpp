@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <cerrno>
+
 using namespace velmora;
 using velmora::testing::writeFile;
 using velmora::testing::FormFixture;
@@ -137,6 +139,37 @@ private slots:
         QCOMPARE(fixture.rows(), QStringList{b});
         QCOMPARE(fixture.platform.messages.size(), 3);
         QCOMPARE(fixture.platform.openedFolders.size(), 1);
+    }
+
+    // No file manager to open the folder with: a message says so.
+    void aSamplesFolderThatCannotBeOpenedIsTold()
+    {
+        FormFixture fixture;
+        writeFile(fixture.programPath("Samples/a.png"));
+        Form1& form = fixture.load();
+        fixture.platform.openFailure = "No program to open it was found.";
+        fixture.platform.messageAnswers << MessageAnswer::Yes;
+        QTest::mouseClick(form.PushButton7, Qt::LeftButton);
+        QCOMPARE(fixture.platform.openedFolders, QStringList{fixture.programFolder + "/Samples/"});
+        QCOMPARE(fixture.platform.messageTexts(),
+                 QStringList({Question, "The folder could not be opened:\r\r" + fixture.programFolder
+                                            + "/Samples/\r\rNo program to open it was found."}));
+        QCOMPARE(fixture.platform.messages.last().icon, MessageIcon::Exclamation);
+        QCOMPARE(fixture.rows(), QStringList{fixture.programPath("Samples/a.png")});
+    }
+
+    // A Samples folder that is there but cannot be listed at the first start is reported by
+    // the load, at the lines of the first-run set-up.
+    void aSamplesFolderThatCannotBeListedIsReportedAtLoad()
+    {
+        FormFixture fixture;
+        QVERIFY(QFile::link(fixture.programPath("Samples"), fixture.programPath("Samples")));
+        fixture.load();
+        const QStringList texts = fixture.platform.messageTexts();
+        QCOMPARE(texts.size(), 2);
+        QVERIFY(texts[0].startsWith(qt_error_string(ELOOP) + ": " + fixture.programPath("Samples/")));
+        QVERIFY(texts[0].contains("Form_Load at line 108\r\r"));
+        QVERIFY(texts[1].contains("Form_Load at line 126\r\r"));
     }
 
     void withoutARecordedListNothingIsAppendedButTheQuestionIsAsked()

@@ -2,6 +2,7 @@
 // argument vector, which is checked against png2swf's own option parser.
 
 #include "CommandLine.h"
+#include "LocaleGuard.h"
 
 #include "options.h"
 #include "timing.h"
@@ -80,7 +81,6 @@ private slots:
             {"1.5", "0.666666666666667", NoFailure},
             {"2 s", "0.5", NoFailure},
             {" 1 0", "0.1", NoFailure},
-            {"1,5", "1", NoFailure},
             {"&H10", "0.0625", NoFailure},
             {"-2", "-0.5", NoFailure},
             {"0.001", "1000", NoFailure},
@@ -108,6 +108,11 @@ private slots:
             QTest::addRow("\",\" locale, delay \"%s\"", c.delay)
                 << QString::fromUtf8(c.delay) << comma << QString(rate).replace('.', ',') << c.failure;
         }
+        // "," is a decimal separator only where the locale says so; "." always is.
+        QTest::newRow("\".\" locale, delay \"1,5\"") << "1,5" << dot << "1" << NoFailure;
+        QTest::newRow("\",\" locale, delay \"1,5\"") << "1,5" << comma << "0,666666666666667" << NoFailure;
+        QTest::newRow("\",\" locale, delay \"0,5\"") << "0,5" << comma << "2" << NoFailure;
+        QTest::newRow("\",\" locale, delay \"1,5,5\"") << "1,5,5" << comma << "0,666666666666667" << NoFailure;
     }
     void rateText()
     {
@@ -127,14 +132,14 @@ private slots:
             }
             return;
         }
-        QCOMPARE(RateText(ReadDelay(delayText), locale), rate);
+        QCOMPARE(RateText(ReadDelay(delayText, locale), locale), rate);
         const ConverterCommand command =
             ManyToOneCommand(Tool, delayText, inputs, QStringLiteral("/out/output.swf"), locale);
         QVERIFY(command.text.contains(QStringLiteral(" -r ") + rate + QStringLiteral(" \"")));
         QCOMPARE(command.arguments.mid(0, 2), (QStringList{QStringLiteral("-r"), rate}));
 
         // The text names the same number: to the locale and to the converter that reads it.
-        const double expected = 1.0 / ReadDelay(delayText);
+        const double expected = 1.0 / ReadDelay(delayText, locale);
         bool ok = false;
         QVERIFY(sameToFifteenDigits(locale.toDouble(rate, &ok), expected));
         QVERIFY(ok);
@@ -206,19 +211,62 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, delay);
-        QCOMPARE(ReadDelay(text), delay);
+        QCOMPARE(ReadDelay(text, QLocale::c()), delay);
     }
 
-    // The decimal point is "." whatever the locale of the process.
-    void readDelayIgnoresTheProcessLocale()
+    // The default locale's separator and "." both read as the decimal separator; the rate is
+    // written with the locale's.
+    void readDelayTakesTheLocaleSeparatorAndThePoint()
     {
-        const QLocale previous;
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const testing::LocaleGuard german(QLocale(QLocale::German, QLocale::Germany));
         QCOMPARE(ReadDelay(QStringLiteral("0.5")), 0.5);
-        QCOMPARE(ReadDelay(QStringLiteral("0,5")), 0.0);
+        QCOMPARE(ReadDelay(QStringLiteral("0,5")), 0.5);
+        QCOMPARE(ReadDelay(QStringLiteral("1,5")), 1.5);
         QCOMPARE(RateText(0.5, QLocale()), QStringLiteral("2"));
         QCOMPARE(RateText(4, QLocale()), QStringLiteral("0,25"));
-        QLocale::setDefault(previous);
+        const QLocale arabic(QLocale::Arabic, QLocale::Egypt);
+        QCOMPARE(ReadDelay(QStringLiteral("0") + arabic.decimalPoint() + QStringLiteral("5"), arabic), 0.5);
+    }
+
+    // The focus check and the run read a text the same way: whatever the check lets pass is
+    // the number the run reads.
+    void delayCheckAndRunAgree_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<bool>("numeric");
+        QTest::addColumn<double>("delay"); // what the run reads
+        const QLocale dot = QLocale::c();
+        const QLocale comma(QLocale::German, QLocale::Germany);
+        QTest::newRow(", 0,5") << "0,5" << comma << true << 0.5;
+        QTest::newRow(", 0.5") << "0.5" << comma << true << 0.5;
+        QTest::newRow(", 1,5") << "1,5" << comma << true << 1.5;
+        QTest::newRow(", blanks around") << " 2,5 " << comma << true << 2.5;
+        QTest::newRow(", exponent") << "2,5e1" << comma << true << 25.0;
+        QTest::newRow(", hex") << "&H10" << comma << true << 16.0;
+        QTest::newRow(", octal") << "&O17" << comma << true << 15.0;
+        QTest::newRow(", two separators") << "1.000,5" << comma << false << 1.0;
+        QTest::newRow(", a point is a decimal separator too") << "1.000" << comma << true << 1.0;
+        QTest::newRow(". 0.5") << "0.5" << dot << true << 0.5;
+        QTest::newRow(". 0,5") << "0,5" << dot << false << 0.0;
+        QTest::newRow(". minus") << "-2" << dot << true << -2.0;
+        QTest::newRow(". 2 s") << "2 s" << dot << false << 2.0;
+        QTest::newRow(". blank inside") << "1 0" << dot << false << 10.0;
+        QTest::newRow(". exponent without digits") << "2e" << dot << false << 2.0;
+        QTest::newRow(". hex without digits") << "&H" << dot << false << 0.0;
+        QTest::newRow(". hex with a stray letter") << "&H1G" << dot << false << 1.0;
+        QTest::newRow(". point alone") << "." << dot << false << 0.0;
+        QTest::newRow(". empty") << "" << dot << false << 0.0;
+        QTest::newRow(". blanks") << "  " << dot << false << 0.0;
+        QTest::newRow(". abc") << "abc" << dot << false << 0.0;
+        QTest::newRow(". full-width digit") << QString::fromUtf8("\uff12") << dot << false << 0.0;
+    }
+    void delayCheckAndRunAgree()
+    {
+        QFETCH(QString, text);
+        QFETCH(QLocale, locale);
+        QTEST(IsNumericDelay(text, locale), "numeric");
+        QTEST(ReadDelay(text, locale), "delay");
     }
 
     void manyToOneExample()
@@ -278,10 +326,12 @@ private slots:
         QTest::newRow("one, dotted name, bare") << false << "/out" << false << "Photo.Final.png" << "Photo.Final"
                                                 << "/out/Photo.Final.swf";
         QTest::newRow("one, case kept") << false << "/out" << false << "/pics/Frame.PNG" << "Frame" << "/out/Frame.swf";
-        // The last "." of the whole path is the folder's.
-        QTest::newRow("one, dotted folder") << false << "/out" << false << "/my.pics/photo" << "my" << "/out/my.swf";
+        // A "." in a folder name is no extension: only the file name loses one.
+        QTest::newRow("one, dotted folder") << false << "/out" << false << "/my.pics/photo" << "photo" << "/out/photo.swf";
         QTest::newRow("one, dotted folder, own folder")
-            << false << "/out" << true << "/my.pics/photo" << "my" << "/my.pics/my.swf";
+            << false << "/out" << true << "/my.pics/photo" << "photo" << "/my.pics/photo.swf";
+        QTest::newRow("one, dotted folder, dot-file") << false << "/out" << true << "/my.pics/.png" << ".png"
+                                                      << "/my.pics/.png.swf";
         QTest::newRow("one, own folder") << false << "/out" << true << "/pics/a.png" << "a" << "/pics/a.swf";
     }
     void outputPaths()

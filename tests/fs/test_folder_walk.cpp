@@ -1,5 +1,6 @@
 // The recursive folder walk and the files of a folder tree, on small real trees.
 
+#include "Failure.h"
 #include "FileQueries.h"
 #include "FolderFiles.h"
 #include "FolderWalk.h"
@@ -9,11 +10,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <cerrno>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace velmora;
@@ -88,12 +93,20 @@ private slots:
             << QStringList{"A/.h/d/"} << QStringList{"A/"} << true
             << QStringList{"A/", "A/.h/", "A/.h/d/"};
         QTest::newRow("bad names left out with everything below")
-            << QStringList{"A/ok/", "A/what?/deep/", QString::fromUtf8("A/en\u2013dash/deep/"),
-                           "A/tab\there/", QString::fromUtf8("A/\u0434\u043e\u043c/"),
+            << QStringList{"A/ok/", "A/what?/deep/", "A/tab\there/", QString::fromUtf8("A/c1\u0085/deep/"),
                            QString::fromUtf8("A/caf\u00e9/deep/")}
             << QStringList{"A/"} << true
             << QStringList{"A/", QString::fromUtf8("A/caf\u00e9/"), "A/ok/",
                            QString::fromUtf8("A/caf\u00e9/deep/")};
+        const QString dash = QString::fromUtf8("photos \u2013 2021");
+        const QString photo = QString::fromUtf8("\u0424\u043e\u0442\u043e");
+        const QString japan = QString::fromUtf8("\u65e5\u672c");
+        const QString emoji = QString::fromUtf8("\U0001F600 smile");
+        QTest::newRow("names in any script are walked")
+            << QStringList{"A/" + dash + "/deep/", "A/" + photo + "/" + japan + "/", "A/" + emoji + "/"}
+            << QStringList{"A/"} << true
+            << QStringList{"A/", "A/" + dash + "/", "A/" + photo + "/", "A/" + emoji + "/",
+                           "A/" + dash + "/deep/", "A/" + photo + "/" + japan + "/"};
         QTest::newRow("a file or a missing path given stays and adds nothing")
             << QStringList{"A/B/", "A/x.png"} << QStringList{"A/x.png", "missing/", "A/"} << true
             << QStringList{"A/x.png", "missing/", "A/", "A/B/"};
@@ -230,21 +243,58 @@ private slots:
         QCOMPARE(platform.messageTexts(), QStringList{});
     }
 
-    void longPathsAreReturnedButNotWalked()
+    // A name whose bytes are no UTF-8 cannot pass through text unchanged: it is left out
+    // with everything below it, while its valid neighbours are walked.
+    void namesThatAreNoUtf8AreLeftOut()
     {
         QTemporaryDir tmp;
         const QString root = tmp.path() + "/";
-        // "A/" + first + "/" stays under 260 characters, one level more reaches it.
-        const QString first(int(250 - root.size() - 3), QLatin1Char('x'));
-        const QString second(20, QLatin1Char('y'));
-        makeTree(root, {"A/" + first + "/" + second + "/Z/"});
-        QVERIFY((root + "A/" + first + "/").size() < 260);
-        QVERIFY((root + "A/" + first + "/" + second + "/").size() >= 260);
+        makeTree(root, {QString::fromUtf8("A/\u0424\u043e\u0442\u043e/")});
+        const QByteArray invalid = QFile::encodeName(root) + "A/bad\xff\xfe";
+        QVERIFY(::mkdir(invalid.constData(), 0755) == 0);
+        QVERIFY(::mkdir((invalid + "/deep").constData(), 0755) == 0);
         testing::ScriptedPlatform platform;
         QStringList folders{root + "A/"};
         GetSubDirectories2016(folders, true, platform);
-        QCOMPARE(relative(root, folders),
-                 QStringList({"A/", "A/" + first + "/", "A/" + first + "/" + second + "/"}));
+        QCOMPARE(relative(root, folders), QStringList({"A/", QString::fromUtf8("A/\u0424\u043e\u0442\u043e/")}));
+    }
+
+    // Paths count in bytes up to PATH_MAX, names up to NAME_MAX: a tree far deeper than 260
+    // characters is walked to the last folder whose path the system calls accept.
+    void pathsAreWalkedUpToPathMax()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        // Names of NAME_MAX bytes, two bytes a character.
+        const QString name(NAME_MAX / 2, QChar(0x0444));
+        QCOMPARE(QFile::encodeName(name).size(), NAME_MAX - 1);
+        // The tree is deeper than any path: rm removes it folder by folder.
+        struct RemoveTree {
+            QString path;
+            ~RemoveTree() { QProcess::execute("rm", {"-rf", "--", path}); }
+        } removeTree{root + name};
+        // Made level by level from inside, as no single path may be that long.
+        int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+        QVERIFY(fd >= 0);
+        const int levels = PATH_MAX / NAME_MAX + 2;
+        for (int level = 0; level < levels; ++level) {
+            QVERIFY(::mkdirat(fd, QFile::encodeName(name).constData(), 0755) == 0);
+            const int next = ::openat(fd, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY);
+            ::close(fd);
+            fd = next;
+            QVERIFY(fd >= 0);
+        }
+        ::close(fd);
+
+        QStringList expected{root};
+        while (QFile::encodeName(expected.last() + name + "/").size() < PATH_MAX)
+            expected << expected.last() + name + "/";
+        QVERIFY(QFile::encodeName(expected.last()).size() > 3 * 1024);
+        testing::ScriptedPlatform platform;
+        QStringList folders{root};
+        GetSubDirectories2016(folders, true, platform);
+        QCOMPARE(folders, expected);
+        QCOMPARE(platform.messageTexts(), QStringList{});
     }
 
     void filesInFolderTree_data()
@@ -298,6 +348,32 @@ private slots:
         QCOMPARE(batches, QList<QStringList>({{"T/a.png", "T/b.png"}, {"T/s1/c.png"},
                                               {"T/s2/d.png", "T/s2/e.png"}}));
         QCOMPARE(timerRanBefore, QList<bool>({false, true, true}));
+    }
+
+    // A folder that the walk found but that cannot be listed when its files are read: the
+    // other folders are still handed over, then the failure reaches the caller.
+    void filesInFolderTreeReportsAFolderThatCannotBeListed()
+    {
+        QTemporaryDir tmp;
+        const QString root = tmp.path() + "/";
+        makeTree(root, {"T/a.png", "T/b/c.png", "T/d/e.png"});
+        testing::ScriptedPlatform platform;
+        QList<QStringList> batches;
+        try {
+            FilesInFolderTree(root + "T", "*.png", platform, [&](const QStringList& paths) {
+                if (batches.isEmpty()) {
+                    // Between the walk and its listing, T/b becomes a link to itself.
+                    QVERIFY(QDir(root + "T/b").removeRecursively());
+                    QVERIFY(QFile::link(root + "T/b", root + "T/b"));
+                }
+                batches << relative(root, paths);
+            });
+            QFAIL("no failure reached the caller");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.description(), qt_error_string(ELOOP) + ": " + root + "T/b/");
+        }
+        QCOMPARE(batches, QList<QStringList>({{"T/a.png"}, {"T/d/e.png"}}));
+        QCOMPARE(platform.messageTexts(), QStringList{});
     }
 
     void filesInFolderTreeKeepsOtherHiddenFiles()

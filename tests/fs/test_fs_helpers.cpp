@@ -5,12 +5,16 @@
 #include "Paths.h"
 #include "ScriptedPlatform.h"
 
+#include "EnvironmentGuard.h"
+#include "Failure.h"
 #include "TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,8 +59,11 @@ private slots:
         QTest::newRow("empty") << "" << "" << "" << "";
         QTest::newRow("two dots") << "/Pics/a.b.png" << "a.b.png" << "/Pics/" << "/Pics/a.b";
         QTest::newRow("dot first") << ".png" << ".png" << "" << ".png";
-        QTest::newRow("dot in folder name") << "/my.dir/file" << "file" << "/my.dir/" << "/my";
-        QTest::newRow("dot-file in a folder") << "/.hidden" << ".hidden" << "/" << "/";
+        // Only the file name's extension goes: a dot in a folder name stays.
+        QTest::newRow("dot in folder name") << "/my.dir/file" << "file" << "/my.dir/" << "/my.dir/file";
+        QTest::newRow("dots in folder and file") << "/my.pics/a.b.png" << "a.b.png" << "/my.pics/" << "/my.pics/a.b";
+        QTest::newRow("dot-file in a folder") << "/.hidden" << ".hidden" << "/" << "/.hidden";
+        QTest::newRow("dot-file in a dotted folder") << "/my.pics/.png" << ".png" << "/my.pics/" << "/my.pics/.png";
         QTest::newRow("root") << "/" << "" << "/" << "/";
     }
     void pathParts()
@@ -102,11 +109,16 @@ private slots:
         QTest::newRow("question mark") << "what?" << true;
         QTest::newRow("127") << QString("a") + QChar(127) << true;
         QTest::newRow("C1 control 133") << QString("a") + QChar(0x85) << true;
-        QTest::newRow("en dash (150)") << QString::fromUtf8("a\u2013b") << true;
-        QTest::newRow("curved quote (146)") << QString::fromUtf8("it\u2019s") << true;
-        QTest::newRow("euro (128)") << QString::fromUtf8("\u20ac5") << true;
-        QTest::newRow("not in the code page") << QString::fromUtf8("\u0434\u043e\u043c") << true;
-        QTest::newRow("outside the BMP") << QString::fromUtf8("a\U0001F600") << true;
+        // Measured on Unicode code points: only controls and "?" are bad.
+        QTest::newRow("en dash") << QString::fromUtf8("photos \u2013 2021") << false;
+        QTest::newRow("curved quote") << QString::fromUtf8("it\u2019s") << false;
+        QTest::newRow("euro") << QString::fromUtf8("\u20ac5") << false;
+        QTest::newRow("Cyrillic") << QString::fromUtf8("\u0424\u043e\u0442\u043e") << false;
+        QTest::newRow("CJK") << QString::fromUtf8("\u65e5\u672c") << false;
+        QTest::newRow("emoji, outside the BMP") << QString::fromUtf8("a\U0001F600") << false;
+        QTest::newRow("C1 control 159") << QString("a") + QChar(0x9f) << true;
+        QTest::newRow("lone surrogate") << QString("a") + QChar(0xd83d) + "b" << true;
+        QTest::newRow("lone surrogate at the end") << QString("a") + QChar(0xd83d) << true;
     }
     void hasBadCharacters()
     {
@@ -245,6 +257,85 @@ private slots:
     {
         QVERIFY(GetDesktopFolder().endsWith('/'));
         QVERIFY(!GetDesktopFolder().endsWith("//"));
+    }
+
+    // The desktop folder from a home the test sets up: the XDG desktop directory (named in
+    // user-dirs.dirs, or Desktop below the home) when it exists, the home itself otherwise.
+    void desktopFolder_data()
+    {
+        QTest::addColumn<QStringList>("folders");   // made below the home
+        QTest::addColumn<QByteArray>("userDirs");   // user-dirs.dirs, none when empty
+        QTest::addColumn<QString>("expected");      // below the home, "" for the home
+        const QString cyrillic = QString::fromUtf8("\u0420\u0430\u0431\u043e\u0447\u0438\u0439 \u0441\u0442\u043e\u043b");
+        QTest::newRow("Desktop below the home") << QStringList{"Desktop"} << QByteArray() << "Desktop/";
+        QTest::newRow("no desktop folder") << QStringList{"Documents"} << QByteArray() << "";
+        QTest::newRow("desktop named by user-dirs")
+            << QStringList{"Desktop", "Bureau"} << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n") << "Bureau/";
+        QTest::newRow("desktop with a Cyrillic name")
+            << QStringList{cyrillic} << ("XDG_DESKTOP_DIR=\"$HOME/" + cyrillic.toUtf8() + "\"\n")
+            << cyrillic + "/";
+        QTest::newRow("user-dirs names a missing folder")
+            << QStringList{"Desktop"} << QByteArray("XDG_DESKTOP_DIR=\"$HOME/Bureau\"\n") << "";
+        QTest::newRow("desktop is the home") << QStringList{} << QByteArray("XDG_DESKTOP_DIR=\"$HOME/\"\n") << "";
+    }
+    void desktopFolder()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QByteArray, userDirs);
+        QFETCH(QString, expected);
+        QTemporaryDir tmp;
+        const QString home = tmp.path() + QString::fromUtf8("/h\u00f6me");
+        QVERIFY(QDir().mkpath(home));
+        for (const QString& folder : folders)
+            QVERIFY(QDir().mkpath(home + "/" + folder));
+        if (!userDirs.isEmpty())
+            writeFile(home + "/.config/user-dirs.dirs", userDirs);
+        testing::EnvironmentGuard environment;
+        environment.set("HOME", QFile::encodeName(home));
+        environment.set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        QCOMPARE(GetDesktopFolder(), home + "/" + expected);
+    }
+
+    // Without HOME the home is the user's entry in the password database.
+    void desktopFolderWithoutHome()
+    {
+        const passwd* entry = ::getpwuid(::getuid());
+        QVERIFY(entry != nullptr);
+        const QString home = QFile::decodeName(entry->pw_dir);
+        const QString desktop = home + "/Desktop";
+        const QString expected = (QFileInfo(desktop).isDir() ? desktop : home) + "/";
+        testing::EnvironmentGuard environment;
+        for (const QByteArray& unset : {QByteArray("unset"), QByteArray("empty")}) {
+            if (unset == "unset")
+                environment.unset("HOME");
+            else
+                environment.set("HOME", QByteArray());
+            QCOMPARE(HomeFolder(), home);
+            QCOMPARE(GetDesktopFolder(), QString(expected).replace("//", "/"));
+        }
+    }
+
+    // A folder that is there but cannot be listed reaches the caller; missing folders and
+    // files give an empty list (listFilesInFolderWithoutFiles).
+    void listFilesInFolderFailures()
+    {
+        QTemporaryDir tmp;
+        const QString loop = tmp.path() + "/loop";
+        QVERIFY(QFile::link(loop, loop));
+        // A path longer than PATH_MAX, reached by a link to its own folder.
+        QVERIFY(QFile::link(tmp.path(), tmp.path() + "/up"));
+        QString tooLong = tmp.path();
+        while (QFile::encodeName(tooLong).size() < PATH_MAX)
+            tooLong += "/up";
+        for (const QString& folder : {loop, tooLong}) {
+            try {
+                ListFilesInFolder(folder, "*.*");
+                QFAIL(qPrintable("listed: " + folder.left(80)));
+            } catch (const Failure& failure) {
+                QVERIFY2(failure.description().endsWith(folder + "/"), qPrintable(failure.description()));
+                QVERIFY(failure.description().size() > folder.size() + 3); // a reason before it
+            }
+        }
     }
 
     void browseForFolder_data()

@@ -1,8 +1,14 @@
 #include "Failure.h"
 #include "SettingsStore.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace velmora;
 
@@ -91,6 +97,104 @@ private slots:
         QFile ini(file);
         QVERIFY(ini.open(QIODevice::ReadOnly));
         QVERIFY(ini.readAll().contains("[Velmora]"));
+    }
+
+    // A settings file that cannot be written is told, never silent: the value stays for this
+    // run, and a later save writes everything once the file can be written again.
+    void anIniPathThatIsAFolderFailsEverySave()
+    {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("Quillmoor.ini");
+        QVERIFY(QDir().mkpath(file));
+        SettingsStore store(file);
+        for (const char* value : {"0.5", "0.75"}) {
+            try {
+                store.save("Delay", value);
+                QFAIL("the save was silent");
+            } catch (const Failure& failure) {
+                QCOMPARE(failure.description(),
+                         "Settings could not be saved to " + file + ": " + qt_error_string(EISDIR));
+            }
+        }
+        QCOMPARE(store.read("Delay", QString()), QStringLiteral("0.75"));
+
+        QVERIFY(QDir(file).removeRecursively());
+        store.save("Text2", "/out/");
+        QFile onDisk(file);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        const QByteArray bytes = onDisk.readAll();
+        QVERIFY2(bytes.contains("Delay=0.75") && bytes.contains("Text2=/out/"), bytes.constData());
+    }
+
+    // Writes that fail half-way, as on a full disk: a file size limit stops every write past
+    // a few bytes, for root too.
+    void aWriteThatFailsHalfWayFailsTheSave()
+    {
+        QTemporaryDir tmp;
+        const QString file = tmp.filePath("Quillmoor.ini");
+        SettingsStore store(file);
+        store.save("Text2", "/out/");
+        const QString longText(8192, QLatin1Char('x'));
+        rlimit previous{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+        const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = previous;
+        small.rlim_cur = 64;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString description;
+        try {
+            store.save("Delay", longText);
+        } catch (const Failure& failure) {
+            description = failure.description();
+        }
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        ::signal(SIGXFSZ, previousHandler);
+        QCOMPARE(description, "Settings could not be saved to " + file + ": " + qt_error_string(EFBIG));
+        // The file on disk is whole: the earlier value, not half of the new one.
+        QFile onDisk(file);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        const QByteArray bytes = onDisk.readAll();
+        QVERIFY(bytes.contains("Text2=/out/"));
+        QVERIFY(!bytes.contains("Delay"));
+        QCOMPARE(store.read("Delay", QString()), longText);
+    }
+
+    // A folder the user may not write. Root may write anywhere, so as root the check runs in
+    // a child with the rights of the user "nobody".
+    void aReadOnlyFolderFailsTheSave()
+    {
+        QByteArray folder = qgetenv("VELMORA_READ_ONLY_FOLDER");
+        QTemporaryDir tmp;
+        if (folder.isEmpty()) {
+            folder = QFile::encodeName(tmp.filePath("config"));
+            QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+            QVERIFY(QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                          | QFile::ReadOther | QFile::ExeOther));
+            QVERIFY(QFile::setPermissions(QFile::decodeName(folder),
+                                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
+            if (::geteuid() == 0) {
+                QProcess child;
+                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+                environment.insert("VELMORA_READ_ONLY_FOLDER", QFile::decodeName(folder));
+                child.setProcessEnvironment(environment);
+                child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
+                                        QCoreApplication::applicationFilePath(), "aReadOnlyFolderFailsTheSave"});
+                QVERIFY(child.waitForFinished(60000));
+                QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
+                         child.readAllStandardOutput() + child.readAllStandardError());
+                return;
+            }
+        }
+        const QString file = QFile::decodeName(folder) + "/Quillmoor.ini";
+        SettingsStore store(file);
+        QVERIFY_THROWS_EXCEPTION(Failure, store.save("Option1", "True"));
+        try {
+            store.save("Option1", "True");
+        } catch (const Failure& failure) {
+            QCOMPARE(failure.description(),
+                     "Settings could not be saved to " + file + ": " + qt_error_string(EACCES));
+        }
+        QVERIFY(!QFile::exists(file));
     }
 };
 

@@ -1,5 +1,7 @@
 #include "ScriptedPlatform.h"
 
+#include "Failure.h"
+
 namespace velmora::testing {
 
 MessageAnswer ScriptedPlatform::messageBox(QWidget*, const QString& text, const QString& title,
@@ -11,6 +13,20 @@ MessageAnswer ScriptedPlatform::messageBox(QWidget*, const QString& text, const 
     if (!messageAnswers.isEmpty())
         return messageAnswers.dequeue();
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+void ScriptedPlatform::openUrl(const QString& address)
+{
+    openedUrls << address;
+    if (!openFailure.isEmpty())
+        throw Failure(openFailure);
+}
+
+void ScriptedPlatform::openFolder(const QString& path)
+{
+    openedFolders << path;
+    if (!openFailure.isEmpty())
+        throw Failure(openFailure);
 }
 
 QString ScriptedPlatform::inputBox(QWidget*, const QString& prompt, const QString& title,

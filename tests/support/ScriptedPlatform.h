@@ -58,8 +58,11 @@ public:
                      const QString& defaultText) override;
     QStringList openFileNames(QWidget*, const QString& title, const QString& filter) override;
     QString browseForFolder(QWidget*, const QString& title, const QString& startFolder) override;
-    void openUrl(const QString& address) override { openedUrls << address; }
-    void openFolder(const QString& path) override { openedFolders << path; }
+    // Set: opening an address or folder fails with this reason (after recording it).
+    QString openFailure;
+
+    void openUrl(const QString& address) override;
+    void openFolder(const QString& path) override;
     int secondsSinceMidnight() override { return clockSeconds; }
     void seedRandom(unsigned seed) override { seeds << seed; }
     double randomFraction() override;
