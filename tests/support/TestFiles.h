@@ -1,5 +1,5 @@
 #pragma once
-// Small files and facts about the test process, shared by the tests that build trees.
+// Small files, shared by the tests that build trees.
 
 #include <QByteArray>
 #include <QString>
@@ -9,8 +9,5 @@ namespace velmora::testing {
 // Writes `bytes` to `path`, making its folder first, and returns the path. A file that
 // cannot be written ends the test program with a message naming it.
 QString writeFile(const QString& path, const QByteArray& bytes = "x");
-
-// Root reads and writes whatever the permission bits say; tests of refused access skip.
-bool runningAsRoot();
 
 } // namespace velmora::testing
