@@ -15,4 +15,12 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
+QString writeProgram(const QString& path, const QByteArray& script)
+{
+    writeFile(path, "#!/bin/sh\n" + script);
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qFatal("cannot make %s runnable", qPrintable(path));
+    return path;
+}
+
 } // namespace velmora::testing

@@ -10,4 +10,7 @@ namespace velmora::testing {
 // cannot be written ends the test program with a message naming it.
 QString writeFile(const QString& path, const QByteArray& bytes = "x");
 
+// Writes a shell script to `path` that only its owner may run, and returns the path.
+QString writeProgram(const QString& path, const QByteArray& script);
+
 } // namespace velmora::testing
