@@ -25,8 +25,10 @@ QString dropPrivileges()
     if (::geteuid() != 0)
         return QString();
     if (::setgroups(0, nullptr) != 0 || ::setresgid(Nobody, Nobody, Nobody) != 0
-        || ::setresuid(Nobody, Nobody, Nobody) != 0)
-        return QStringLiteral("root cannot become user %1 here: %2").arg(Nobody).arg(QString::fromLocal8Bit(std::strerror(errno)));
+        || ::setresuid(Nobody, Nobody, Nobody) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        return QStringLiteral("root cannot become user %1 here: %2").arg(Nobody).arg(reason);
+    }
     return QString();
 }
 
@@ -60,10 +62,12 @@ QByteArray readAll(int fd)
 [[noreturn]] void runChild(int fd, const QString& folder, const std::function<QStringList()>& work)
 {
     QString whyNot = dropPrivileges();
-    if (whyNot.isEmpty() && ::access(QFile::encodeName(folder).constData(), X_OK) != 0)
+    if (whyNot.isEmpty() && ::access(QFile::encodeName(folder).constData(), X_OK) != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
         whyNot = QStringLiteral("user %1 cannot enter %2 (%3); point TMPDIR at a folder others may enter")
                      .arg(::geteuid())
-                     .arg(folder, QString::fromLocal8Bit(std::strerror(errno)));
+                     .arg(folder, reason);
+    }
     const QStringList lines = whyNot.isEmpty() ? work() : QStringList();
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
