@@ -8,6 +8,7 @@
 #include "DoEvents.h"
 #include "ErrorTrap.h"
 #include "FileListView.h"
+#include "FileStamp.h"
 #include "Paths.h"
 #include "ProgressBar.h"
 #include "RunAndWait.h"
@@ -24,11 +25,12 @@ namespace {
 // At most this many failed files are named in the failure message.
 constexpr int NamedFailures = 10;
 
-// A converter run counts only when the converter said so and the output is there:
-// a file left from an earlier run does not make a failed run a success.
-bool succeeded(int result, const QString& outputPath)
+// A converter run counts only when the converter said so and the output is there, written
+// by this run: a file left from an earlier run does not make a failed run a success, even
+// one whose converter said 0.
+bool succeeded(int result, const QString& outputPath, const FileStamp& beforeTheRun)
 {
-    return result == 0 && FileExists(outputPath);
+    return result == 0 && FileExists(outputPath) && FileStamp(outputPath) != beforeTheRun;
 }
 
 // Why a run failed, in one line: the converter's own first message, or why it could not
@@ -110,6 +112,7 @@ void Form1::PushButton5_Click()
         }
         ConverterCommand command;
         trap.step(142, [&] { command = ManyToOneCommand(ToolPath(programFolder_), Text1->text(), inputs, outputPath); });
+        const FileStamp outputBefore(outputPath);
         ChildRun run;
         int result = -1;
         trap.step(146, [&] {
@@ -117,7 +120,7 @@ void Form1::PushButton5_Click()
                                 wholeValue(), rows.count(), &run);
         });
         resetProgress(148);
-        if (trap.test(154, [&] { return succeeded(result, outputPath); })) {
+        if (trap.test(154, [&] { return succeeded(result, outputPath, outputBefore); })) {
             trap.step(156, [&] { show(QStringLiteral("Done.\r\rSWF file created: ") + outputPath); });
         } else {
             trap.step(158, [&] { show(failureMessage({}, failureReason(result, run, command.program))); });
@@ -148,6 +151,7 @@ void Form1::PushButton5_Click()
             }
             ConverterCommand command;
             trap.step(188, [&] { command = OneToOneCommand(ToolPath(programFolder_), entryPath, outputPath); });
+            const FileStamp outputBefore(outputPath);
             ChildRun run;
             int result = -1;
             trap.step(190, [&] {
@@ -156,7 +160,7 @@ void Form1::PushButton5_Click()
             });
             ++converted;
             lastEntryPath = entryPath;
-            if (!succeeded(result, outputPath)) {
+            if (!succeeded(result, outputPath, outputBefore)) {
                 failedFiles << GetFileName(entryPath);
                 if (reason.isEmpty())
                     reason = failureReason(result, run, command.program);

@@ -7,6 +7,7 @@
 #include "LocaleGuard.h"
 #include "Paths.h"
 #include "ProgressBar.h"
+#include "TestFiles.h"
 
 #include <QImage>
 #include <QLineEdit>
@@ -433,6 +434,110 @@ private slots:
         QCOMPARE(lines.mid(0, 14), QStringList({"Conversion failed.", "", "1.png", "2.png", "3.png", "4.png", "5.png",
                                                 "6.png", "7.png", "8.png", "9.png", "10.png", "and 2 more files", ""}));
         QVERIFY(lines.value(14).startsWith(QStringLiteral("png2swf: ")));
+    }
+
+    // Of several failures with different reasons, the first one's reason is shown.
+    void firstReasonIsShown_data()
+    {
+        QTest::addColumn<bool>("missingFirst");
+        QTest::newRow("missing file, then not a PNG") << true;
+        QTest::newRow("not a PNG, then missing file") << false;
+    }
+    void firstReasonIsShown()
+    {
+        QFETCH(bool, missingFirst);
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option2, form.Option3);
+        const QString missing = fixture.pictures + QStringLiteral("/gone.png");
+        const QString text = testing::writeFile(fixture.pictures + QStringLiteral("/text.png"), "this is text\n");
+        const QStringList failing = missingFirst ? QStringList{missing, text} : QStringList{text, missing};
+        form.ListView1->rows().append(failing[0]);
+        fixture.add({"good.png"});
+        form.ListView1->rows().append(failing[1]);
+        fixture.click();
+        const QStringList lines = fixture.platform.messages.value(0).text.split(QLatin1Char('\r'));
+        QCOMPARE(lines.mid(0, 5), QStringList({"Conversion failed.", "", GetFileName(failing[0]),
+                                               GetFileName(failing[1]), ""}));
+        QCOMPARE(lines.size(), 6);
+        QVERIFY2(lines[5].startsWith(QStringLiteral("png2swf: ") + failing[0] + QStringLiteral(": ")),
+                 qPrintable(lines[5]));
+    }
+
+    // Ten failed files are all named; from eleven on, the rest are counted.
+    void failedFilesNamedAndCounted_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<QString>("afterTheNames");
+        QTest::newRow("10") << 10 << QString();
+        QTest::newRow("11") << 11 << QStringLiteral("and 1 more file");
+    }
+    void failedFilesNamedAndCounted()
+    {
+        QFETCH(int, failures);
+        QFETCH(QString, afterTheNames);
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option2, form.Option3);
+        QStringList expected{"Conversion failed.", ""};
+        for (int i = 1; i <= failures; ++i) {
+            form.ListView1->rows().append(fixture.temp.filePath(QStringLiteral("missing/%1.png").arg(i)));
+            if (i <= 10)
+                expected << QStringLiteral("%1.png").arg(i);
+        }
+        if (!afterTheNames.isEmpty())
+            expected << afterTheNames;
+        expected << "";
+        fixture.click();
+        const QStringList lines = fixture.platform.messages.value(0).text.split(QLatin1Char('\r'));
+        QCOMPARE(lines.mid(0, expected.size()), expected);
+        QCOMPARE(lines.size(), expected.size() + 1);
+        QVERIFY2(lines.last().startsWith(QStringLiteral("png2swf: ") + fixture.temp.filePath("missing/1.png: ")),
+                 qPrintable(lines.last()));
+    }
+
+    // Success is exit 0 and an output this run wrote. A movie of the same name left from
+    // an earlier run does not count: a converter that says 0 but writes nothing fails, and
+    // the old movie stays as it was. One written over, by a new file or in place, counts.
+    void outputLeftFromAnEarlierRun_data()
+    {
+        QTest::addColumn<bool>("manyToOne");
+        QTest::addColumn<QByteArray>("converter"); // a script, or empty for the real one
+        QTest::addColumn<QString>("message");      // %1: the output folder
+        QTest::addColumn<bool>("replaced");
+        const QByteArray nothing = "exit 0\n";
+        QTest::newRow("exits 0, writes nothing, many to one")
+            << true << nothing << "Conversion failed." << false;
+        QTest::newRow("exits 0, writes nothing, one to one")
+            << false << nothing << "Conversion failed.\r\ra.png" << false;
+        QTest::newRow("replaced by the converter, many to one")
+            << true << QByteArray() << "Done.\r\rSWF file created: %1/output.swf" << true;
+        // Same size, same file; the pause puts the write on a later clock tick.
+        QTest::newRow("written in place, one to one")
+            << false << QByteArray("sleep 0.05\nprintf 'a later movie!!!' > \"$2\"\n")
+            << "Done.\r\rOutput SWF files are located in %1" << true;
+    }
+    void outputLeftFromAnEarlierRun()
+    {
+        QFETCH(bool, manyToOne);
+        QFETCH(QByteArray, converter);
+        QFETCH(QString, message);
+        QFETCH(bool, replaced);
+        ConvertFixture fixture;
+        Form1& form = fixture.start(converter.isEmpty() ? ConvertFixture::Converter::Real
+                                                        : ConvertFixture::Converter::Missing);
+        if (!converter.isEmpty())
+            testing::writeProgram(fixture.programPath("png2swf"), converter);
+        fixture.mode(manyToOne ? form.Option1 : form.Option2, form.Option3);
+        fixture.add({"a.png"});
+        const QByteArray earlier = "an earlier movie";
+        const QString movie = testing::writeFile(fixture.output + (manyToOne ? "/output.swf" : "/a.swf"), earlier);
+        fixture.click();
+        fixture.verifyResultMessage(message.replace("%1", fixture.output));
+        QFile left(movie);
+        QVERIFY(left.open(QIODevice::ReadOnly));
+        QCOMPARE(left.readAll() != earlier, replaced);
+        fixture.verifyIdle();
     }
 
     void aMissingConverter_data()

@@ -7,6 +7,7 @@
 #include "ScriptedPlatform.h"
 
 #include "TestFiles.h"
+#include "Unprivileged.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +23,6 @@
 #include <unistd.h>
 
 using namespace velmora;
-using velmora::testing::runningAsRoot;
 using velmora::testing::writeFile;
 
 namespace {
@@ -204,22 +204,26 @@ private slots:
 
     void unreadableFolders()
     {
-        if (runningAsRoot())
-            QSKIP("root reads folders whatever their permissions");
+        // Real refusals, as an ordinary user: a folder that may not be listed leaves the
+        // list with everything below it, a given one as well; nothing is shown.
         QTemporaryDir tmp;
         const QString root = tmp.path() + "/";
         makeTree(root, {"A/B/", "A/U1/V/", "A/U2/", "A/C/E/", "L/"});
-        QVERIFY(QFile::setPermissions(root + "A/U1", {}));
-        QVERIFY(QFile::setPermissions(root + "A/U2", {}));
-        QVERIFY(QFile::setPermissions(root + "L", {}));
-        testing::ScriptedPlatform platform;
-        QStringList folders = prefixed(root, {"L/", "A/"});
-        GetSubDirectories2016(folders, true, platform);
-        QFile::setPermissions(root + "A/U1", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(root + "A/U2", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QFile::setPermissions(root + "L", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        QCOMPARE(relative(root, folders), QStringList({"A/", "A/B/", "A/C/", "A/C/E/"}));
-        QCOMPARE(platform.messageTexts(), QStringList{});
+        testing::openToOthers(root);
+        const QStringList shut{"A/U1", "A/U2", "L"};
+        for (const QString& folder : shut)
+            QVERIFY(QFile::setPermissions(root + folder, {}));
+        const testing::ChildResult child = testing::runUnprivileged(root, [&] {
+            testing::ScriptedPlatform platform;
+            QStringList folders = prefixed(root, {"L/", "A/"});
+            GetSubDirectories2016(folders, true, platform);
+            return relative(root, folders) + prefixed("message: ", platform.messageTexts());
+        });
+        for (const QString& folder : shut)
+            QFile::setPermissions(root + folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (!child.ran)
+            QSKIP(qPrintable(child.whyNot));
+        QCOMPARE(child.lines, QStringList({"A/", "A/B/", "A/C/", "A/C/E/"}));
     }
 
     void eventsFlowWhileWalking()
@@ -378,16 +382,34 @@ private slots:
 
     void filesInFolderTreeKeepsOtherHiddenFiles()
     {
-        if (runningAsRoot())
-            QSKIP("root may write every file, so nothing reads as read-only");
+        // Only a plain dot-file (hidden + archive, 34) is left out. A dot-named link to a
+        // PNG (alias too, 1058) and a read-only dot-file (35) are kept. Root may write every
+        // file, so what is read-only is asked as an ordinary user; the link holds for anyone.
         QTemporaryDir tmp;
         const QString root = tmp.path() + "/";
-        makeTree(root, {"T/.readonly.png", "T/.dot.png"});
-        QVERIFY(QFile::setPermissions(root + "T/.readonly.png", QFile::ReadOwner));
-        QCOMPARE(FileAttributes(root + "T/.readonly.png"), 35);
+        makeTree(root, {"T/a.png", "T/.dot.png", "T/.link.png -> T/a.png", "T/.readonly.png"});
+        testing::openToOthers(root);
+        const QFile::Permissions everyoneWrites = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+                                                  | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
+        QVERIFY(QFile::setPermissions(root + "T/a.png", everyoneWrites));
+        QVERIFY(QFile::setPermissions(root + "T/.dot.png", everyoneWrites));
+        QVERIFY(QFile::setPermissions(root + "T/.readonly.png",
+                                      QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+
+        QCOMPARE(FileAttributes(root + "T/.link.png"), 1058);
         testing::ScriptedPlatform platform;
-        QCOMPARE(relative(root, FilesInFolderTree(root + "T", "*.png", platform)),
-                 QStringList{"T/.readonly.png"});
+        const QStringList files = relative(root, FilesInFolderTree(root + "T", "*.png", platform));
+        QVERIFY2(files.contains("T/.link.png") && !files.contains("T/.dot.png"), qPrintable(files.join(", ")));
+
+        const testing::ChildResult child = testing::runUnprivileged(root, [&] {
+            testing::ScriptedPlatform childPlatform;
+            return QStringList{QString::number(FileAttributes(root + "T/.dot.png")),
+                               QString::number(FileAttributes(root + "T/.readonly.png"))}
+                   + relative(root, FilesInFolderTree(root + "T", "*.png", childPlatform));
+        });
+        if (!child.ran)
+            QSKIP(qPrintable(child.whyNot));
+        QCOMPARE(child.lines, QStringList({"34", "35", "T/.link.png", "T/.readonly.png", "T/a.png"}));
     }
 };
 

@@ -8,6 +8,7 @@
 #include "EnvironmentGuard.h"
 #include "Failure.h"
 #include "TestFiles.h"
+#include "Unprivileged.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +20,6 @@
 #include <unistd.h>
 
 using namespace velmora;
-using velmora::testing::runningAsRoot;
 using velmora::testing::writeFile;
 
 namespace {
@@ -238,19 +238,27 @@ private slots:
     void protectedFiles()
     {
         // The query-only open needs no access rights: read-only and even unreadable files
-        // are existing files.
-        const QString readOnly = tmp_.path() + "/readonly.png";
-        const QString noAccess = tmp_.path() + "/.noaccess";
+        // are existing files, also to an ordinary user, who sees them read-only. (Root may
+        // write every file, so nothing reads as read-only to root.)
+        QTemporaryDir own;
+        const QString readOnly = own.path() + "/readonly.png";
+        const QString noAccess = own.path() + "/.noaccess";
         writeFile(readOnly);
         writeFile(noAccess);
-        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner));
+        testing::openToOthers(own.path());
+        QVERIFY(QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
         QVERIFY(QFile::setPermissions(noAccess, {}));
         QVERIFY(IsExistingFile(readOnly));
         QVERIFY(IsExistingFile(noAccess));
-        if (runningAsRoot())
-            QSKIP("root may write every file, so nothing reads as read-only");
-        QCOMPARE(FileAttributes(readOnly), 33);
-        QCOMPARE(FileAttributes(noAccess), 35);
+        const testing::ChildResult child = testing::runUnprivileged(own.path(), [&] {
+            QStringList seen;
+            for (const QString& path : {readOnly, noAccess})
+                seen << QStringLiteral("%1 %2").arg(IsExistingFile(path) ? "file" : "no file").arg(FileAttributes(path));
+            return seen;
+        });
+        if (!child.ran)
+            QSKIP(qPrintable(child.whyNot));
+        QCOMPARE(child.lines, QStringList({"file 33", "file 35"}));
     }
 
     void desktopFolderEndsInSeparator()

@@ -4,8 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <unistd.h>
-
 namespace velmora::testing {
 
 QString writeFile(const QString& path, const QByteArray& bytes)
@@ -17,9 +15,12 @@ QString writeFile(const QString& path, const QByteArray& bytes)
     return path;
 }
 
-bool runningAsRoot()
+QString writeProgram(const QString& path, const QByteArray& script)
 {
-    return ::geteuid() == 0;
+    writeFile(path, "#!/bin/sh\n" + script);
+    if (!QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+        qFatal("cannot make %s runnable", qPrintable(path));
+    return path;
 }
 
 } // namespace velmora::testing

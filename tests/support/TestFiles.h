@@ -1,5 +1,5 @@
 #pragma once
-// Small files and facts about the test process, shared by the tests that build trees.
+// Small files, shared by the tests that build trees.
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +10,7 @@ namespace velmora::testing {
 // cannot be written ends the test program with a message naming it.
 QString writeFile(const QString& path, const QByteArray& bytes = "x");
 
-// Root reads and writes whatever the permission bits say; tests of refused access skip.
-bool runningAsRoot();
+// Writes a shell script to `path` that only its owner may run, and returns the path.
+QString writeProgram(const QString& path, const QByteArray& script);
 
 } // namespace velmora::testing
