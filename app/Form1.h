@@ -150,6 +150,8 @@ private:
     std::optional<QCursor> customCursor_;
     std::function<void()> endProgram_;
     bool runInProgress_ = false;
+    // "Add All PNG File(s) In Folder" walks under way; the last to end clears the hourglass.
+    int treesBeingAdded_ = 0;
 };
 
 } // namespace velmora

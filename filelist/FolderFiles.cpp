@@ -30,10 +30,9 @@ void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& 
                 continue;
             paths.append(CollapseBackslashes(path));
         }
-        if (!paths.isEmpty()) {
+        if (!paths.isEmpty())
             addFiles(paths);
-            DoEvents();
-        }
+        DoEvents();
     }
 }
 

@@ -18,8 +18,8 @@ namespace velmora {
 // doubled "/" collapsed. `folder` is given without a trailing "/" ("/" for the root).
 //
 // `addFiles` receives the paths of one folder at a time, in order, for every folder that
-// has any; after each folder pending events are processed, so rows can appear and the
-// window stays responsive while a large tree is listed.
+// has any; after each folder, with or without files, pending events are processed, so
+// rows can appear and the window stays responsive while a large tree is listed.
 void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform,
                        const std::function<void(const QStringList& paths)>& addFiles);
 
