@@ -187,15 +187,35 @@ private slots:
         QCOMPARE(WindowPosition(QSize(536, 586), available), expected);
     }
 
-    void theWindowOpensWhereItsScreenPlacesIt()
+    // The test screen is 640 by 512 pixels, as 1280x1024 at 200 %: the window is taller,
+    // and opens at the top of the screen with its title bar on it.
+    void onASmallScreenTheTitleBarStaysOnIt()
     {
         FormFixture fixture;
         Form1& form = fixture.load();
-        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        form.show();
+        QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 640, 512));
         QCOMPARE(form.size(), QSize(536, 586));
-        QCOMPARE(form.pos(), WindowPosition(form.size(), available));
+        QCOMPARE(form.pos(), QPoint(52, 0));
+        QVERIFY(form.frameGeometry().top() >= 0);
+        QVERIFY(form.frameGeometry().left() >= 0);
     }
 };
 
-QTEST_MAIN(TestFormLook)
+// The tests run on one small offscreen screen.
+int main(int argc, char* argv[])
+{
+    QTemporaryDir config;
+    QFile screens(config.filePath(QStringLiteral("screens.json")));
+    if (!screens.open(QIODevice::WriteOnly))
+        return 1;
+    screens.write(R"({"screens": [{"name": "small", "x": 0, "y": 0, "width": 640, "height": 512,
+                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    screens.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + screens.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    TestFormLook tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
 #include "test_form_look.moc"
