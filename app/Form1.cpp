@@ -2,6 +2,7 @@
 
 #include "FileListView.h"
 #include "ProgressBar.h"
+#include "WindowPlacement.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -13,6 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,6 +65,17 @@ QRadioButton* option(QWidget* parent, const char* name, const QString& caption, 
     return radio;
 }
 
+// Some designed widths leave a caption a pixel or two short in the fonts at hand: such a
+// control grows to the right as far as its text needs, but not past `limit`, where the
+// next control or the inside of its frame begins. Its position and the window's size
+// stay as designed.
+void fitCaption(QWidget* control, int limit)
+{
+    const int needed = control->sizeHint().width();
+    if (needed > control->width())
+        control->resize(std::min(needed, limit - control->x()), control->height());
+}
+
 // A text box is named after the label or frame that describes it.
 QLineEdit* textBox(QWidget* parent, const char* name, const QString& describedBy, const QRect& geometry)
 {
@@ -96,8 +109,14 @@ void Form1::createControls()
     QFont font(QStringLiteral("Arial"), 9, QFont::Bold);
     setFont(font);
     setAutoFillBackground(true);
+    // The background is white whatever the desktop's colours, so the text drawn straight
+    // on it (frame titles, option buttons, the delay label) is pinned dark with it: a dark
+    // desktop palette would otherwise draw it white on white.
     QPalette white = palette();
     white.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xFF));
+    white.setColor(QPalette::Active, QPalette::WindowText, QColor(0x00, 0x00, 0x00));
+    white.setColor(QPalette::Inactive, QPalette::WindowText, QColor(0x00, 0x00, 0x00));
+    white.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x6D, 0x6D, 0x6D));
     setPalette(white);
 
     ListView1 = new FileListView(this);
@@ -145,6 +164,11 @@ void Form1::createControls()
     PushButton2 = button(Frame2, "PushButton2", QStringLiteral("..."), twips(6000, 300, 600, 345));
     PushButton2->setAccessibleName(QStringLiteral("... (choose output folder)"));
 
+    constexpr int Gap = 4;
+    fitCaption(Label1, Text1->x() - Gap);
+    for (QRadioButton* radio : {Option1, Option2, Option3, Option4})
+        fitCaption(radio, radio->parentWidget()->contentsRect().right() - Gap);
+
     // Tab order as designed.
     const QList<QWidget*> order{ListView1, PushButton3, PushButton4, PushButton6, PushButton7, Text1,
                                 Option1,   Option2,     PushButton1, PushButton5, Option3,     Option4,
@@ -152,12 +176,9 @@ void Form1::createControls()
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
-    // The window opens centred on its screen.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect area(QPoint(0, 0), size());
-        area.moveCenter(screen->availableGeometry().center());
-        move(area.topLeft());
-    }
+    // The window opens centred on its screen, its title bar on the screen.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(WindowPosition(size(), screen->availableGeometry()));
 }
 
 void Form1::connectHandlers()

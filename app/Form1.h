@@ -155,6 +155,8 @@ private:
     std::function<void()> endProgram_;
     bool runInProgress_ = false;
     bool settingsFailureShown_ = false;
+    // "Add All PNG File(s) In Folder" walks under way; the last to end clears the hourglass.
+    int treesBeingAdded_ = 0;
 };
 
 } // namespace velmora

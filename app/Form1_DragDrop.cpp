@@ -43,23 +43,26 @@ void Form1::ListView1_OLEDragDrop(const QMimeData* dropped)
 {
     // Taken in full before the first folder walk lets other events run.
     const QStringList paths = droppedPaths(dropped);
+    // The whole drop is one addition: what is added while its folders are read lands
+    // after it.
+    Additions::Addition addition = ListView1->additions().begin();
     for (const QString& path : paths) {
         const int attributes = FileAttributes(path);
         if (attributes == -1) {
             // Its kind cannot be told: kept as a file when it is there at all.
             if (FileExists(path))
-                ListView1->rows().append(path);
+                addition.append(path);
             continue;
         }
         if ((attributes & attribute::Directory) == 0) {
-            ListView1->rows().append(path);
+            addition.append(path);
             continue;
         }
         QString folder = path;
         while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
             folder.chop(1);
         try {
-            AppendFolderTree(ListView1->rows(), folder, QStringLiteral("*.*"), platform_);
+            AppendFolderTree(addition, folder, QStringLiteral("*.*"), platform_);
         } catch (const Failure& failure) {
             platform_.messageBox(this,
                                  QStringLiteral("Files could not be added from a folder that cannot be read:\r\r")

@@ -50,8 +50,10 @@ void Form1::PushButton3_Click()
     });
     if (!trap.test(114, [&] { return !chosen.isEmpty(); }))
         return;
+    // Chosen while a folder tree is being added, the files land after the tree.
+    Additions::Addition addition = ListView1->additions().begin();
     if (trap.test(118, [&] { return chosen.size() == 1; })) {
-        trap.step(122, [&] { ListView1->rows().append(chosen.first()); });
+        trap.step(122, [&] { addition.append(chosen.first()); });
         return;
     }
     for (const QString& file : chosen) {
@@ -63,7 +65,7 @@ void Form1::PushButton3_Click()
                                      applicationTitle_, MessageButtons::Ok, MessageIcon::None);
             });
         } else {
-            trap.step(142, [&] { ListView1->rows().append(path); });
+            trap.step(142, [&] { addition.append(path); });
         }
     }
 }

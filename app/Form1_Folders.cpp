@@ -64,18 +64,27 @@ void Form1::PushButton4_Click()
     trap.step(333, [&] { lastFolder = chosen; });
     trap.step(334, [&] { settings_.save(QStringLiteral("LastFolder"), lastFolder); });
 
-    trap.step(112, [&] { setMousePointer(MousePointer::Hourglass); });
+    trap.step(112, [&] {
+        ++treesBeingAdded_;
+        setMousePointer(MousePointer::Hourglass);
+    });
     // The walk processes events per folder, so the window keeps painting and other
-    // buttons still work on a large tree; rows appear as folders are listed.
+    // buttons still work on a large tree; rows appear as folders are listed, and what
+    // is added meanwhile lands after the tree.
     trap.step(116, [&] {
         try {
-            AppendFolderTree(ListView1->rows(), chosen, QStringLiteral("*.") + extension, platform_);
+            Additions::Addition addition = ListView1->additions().begin();
+            AppendFolderTree(addition, chosen, QStringLiteral("*.") + extension, platform_);
         } catch (const Failure& failure) {
             // A folder that could not be listed: reported where its files are read.
             trap.step(122, [&] { throw failure; });
         }
     });
-    trap.step(136, [&] { setMousePointer(MousePointer::Default); });
+    // A second tree started during this one's walk leaves the hourglass to this one.
+    trap.step(136, [&] {
+        if (--treesBeingAdded_ == 0)
+            setMousePointer(MousePointer::Default);
+    });
 }
 
 } // namespace velmora

@@ -57,7 +57,8 @@ void Form1::Form_Load()
     const QString skinPath = programFolder_ + QStringLiteral("/x/o.cjs");
     if (trap.test(100, [&] { return QFileInfo(skinPath).isFile(); })) {
         trap.step(100, [&] {
-            const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+            // The button face's own text colour goes with it.
+            const QPalette desktop = QApplication::palette();
             QList<QWidget*> themed{this};
             for (QWidget* child : findChildren<QWidget*>())
                 if (qobject_cast<QRadioButton*>(child) || qobject_cast<QGroupBox*>(child)
@@ -65,7 +66,10 @@ void Form1::Form_Load()
                     themed << child;
             for (QWidget* widget : themed) {
                 QPalette face = widget->palette();
-                face.setColor(QPalette::Window, buttonFace);
+                for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+                    face.setColor(group, QPalette::Window, desktop.color(group, QPalette::Button));
+                    face.setColor(group, QPalette::WindowText, desktop.color(group, QPalette::ButtonText));
+                }
                 widget->setPalette(face);
                 widget->setAutoFillBackground(true);
             }

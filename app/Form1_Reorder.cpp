@@ -1,5 +1,5 @@
 // Reordering rows by dragging: a press on a row picks up its text, and while the button
-// is held the text exchanges places with each row the pointer reaches.
+// is held the text moves to each row the pointer reaches.
 
 #include "Form1.h"
 
@@ -54,15 +54,23 @@ void Form1::ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers s
     }
 
     FileListModel& rows = ListView1->rows();
-    const QModelIndex hit = ListView1->indexAt(QPoint(x, y));
+    // Only a pointer inside the row area is on a row: above or below it the view would
+    // name rows scrolled out of sight.
+    const QPoint at(x, y);
+    const QModelIndex hit = ListView1->viewport()->rect().contains(at) ? ListView1->indexAt(at) : QModelIndex();
     const int target = hit.isValid() ? hit.row() : -1;
     if (target < 0 || DragItem < 0 || DragItem >= rows.count())
         return;
     if (rows.text(DragItem) == rows.text(target))
         return;
 
+    // The dragged text goes to the target row and the rows in between move one step
+    // towards where it came from, keeping their order, however many rows one move
+    // crossed (a fast hand, or the list scrolling under the pointer).
     const QString dragged = rows.text(DragItem);
-    rows.setText(DragItem, rows.text(target));
+    const int step = target > DragItem ? 1 : -1;
+    for (int row = DragItem; row != target; row += step)
+        rows.setText(row, rows.text(row + step));
     rows.setText(target, dragged);
     ListView1->selectRow(target);
     DragItem = target;

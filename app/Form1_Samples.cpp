@@ -27,9 +27,12 @@ void Form1::SaveSampleSnapshot()
 void Form1::LoadSampleFiles()
 {
     const QString plain = UnscrambleText(settings_.read(SnapshotKey, false), QLatin1String(SampleKey));
-    for (const QString& part : SampleListParts(plain)) {
-        if (FileExists(part) && !IsInList(*ListView1, part))
-            ListView1->rows().append(part);
+    {
+        Additions::Addition addition = ListView1->additions().begin();
+        for (const QString& part : SampleListParts(plain)) {
+            if (FileExists(part) && !IsInList(*ListView1, part))
+                addition.append(part);
+        }
     }
     const MessageAnswer answer = platform_.messageBox(
         this,

@@ -79,7 +79,7 @@ void FileListView::selectRow(int row)
 
 bool IsInList(const FileListView& list, const QString& text)
 {
-    return list.rows().contains(text);
+    return list.additions().contains(text);
 }
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 // walk) costs time in proportion to its length at every step; the table's rows are fixed
 // height sections that need no such pass.
 
+#include "Additions.h"
 #include "FileListModel.h"
 
 #include <QHeaderView>
@@ -24,6 +25,9 @@ public:
 
     FileListModel& rows() { return model_; }
     const FileListModel& rows() const { return model_; }
+    // Every way of filling the list appends through an addition of its own.
+    Additions& additions() { return additions_; }
+    const Additions& additions() const { return additions_; }
 
     // The current row, or -1.
     int currentRow() const;
@@ -40,9 +44,11 @@ private:
     void fitRowHeight();
 
     FileListModel model_;
+    Additions additions_{model_};
 };
 
-// True when a row's text equals the given text exactly.
+// True when a row's text equals the given text exactly; rows of an addition that waits
+// for another to end count as rows.
 bool IsInList(const FileListView& list, const QString& text);
 
 } // namespace velmora

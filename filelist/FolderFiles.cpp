@@ -40,10 +40,9 @@ void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& 
                 continue;
             paths.append(CollapseBackslashes(path));
         }
-        if (!paths.isEmpty()) {
+        if (!paths.isEmpty())
             addFiles(paths);
-            DoEvents();
-        }
+        DoEvents();
     }
     if (firstFailure)
         throw *firstFailure;

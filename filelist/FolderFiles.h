@@ -18,8 +18,8 @@ namespace velmora {
 // doubled "/" collapsed. `folder` is given without a trailing "/" ("/" for the root).
 //
 // `addFiles` receives the paths of one folder at a time, in order, for every folder that
-// has any; after each folder pending events are processed, so rows can appear and the
-// window stays responsive while a large tree is listed.
+// has any; after each folder, with or without files, pending events are processed, so
+// rows can appear and the window stays responsive while a large tree is listed.
 //
 // A folder that ListFilesInFolder cannot list adds nothing and the other folders are
 // still listed; then the first such Failure is thrown to the caller.

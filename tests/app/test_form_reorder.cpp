@@ -76,7 +76,13 @@ private slots:
         const QStringList abcd{"A", "B", "C", "D"};
         QTest::newRow("smooth down") << abcd << QStringList{"p0", "m1", "m2", "r"}
                                      << QStringList{"B", "C", "A", "D"} << 2;
-        QTest::newRow("jump down") << abcd << QStringList{"p0", "m2", "r"} << QStringList{"C", "B", "A", "D"} << 2;
+        // One move across several rows: the rows passed keep their order.
+        QTest::newRow("jump down") << abcd << QStringList{"p0", "m2", "r"} << QStringList{"B", "C", "A", "D"} << 2;
+        QTest::newRow("jump up") << abcd << QStringList{"p3", "m0", "r"} << QStringList{"D", "A", "B", "C"} << 0;
+        QTest::newRow("jump down, then back one") << abcd << QStringList{"p0", "m3", "m2", "r"}
+                                                  << QStringList{"B", "C", "A", "D"} << 2;
+        QTest::newRow("jump over an equal text") << QStringList{"A", "B", "A", "C"} << QStringList{"p0", "m3", "r"}
+                                                 << QStringList{"B", "A", "C", "A"} << 3;
         QTest::newRow("smooth up") << abcd << QStringList{"p3", "m2", "m1", "r"}
                                    << QStringList{"A", "D", "B", "C"} << 1;
         QTest::newRow("down and back") << abcd << QStringList{"p1", "m2", "m3", "m2", "m1", "r"} << abcd << 1;
@@ -86,7 +92,7 @@ private slots:
             << QStringList{"B", "A", "A"} << 1;
         QTest::newRow("no button held") << abcd << QStringList{"p0", "r", "h2", "h3"} << abcd << 0;
         QTest::newRow("press beside the rows moves the last clicked text")
-            << abcd << QStringList{"p2", "r", "p-", "m0", "r"} << QStringList{"C", "B", "A", "D"} << 0;
+            << abcd << QStringList{"p2", "r", "p-", "m0", "r"} << QStringList{"C", "A", "B", "D"} << 0;
         QTest::newRow("a lost release ends the drag at the next move")
             << abcd << QStringList{"p0", "m1", "h2", "h3"} << QStringList{"B", "A", "C", "D"} << 1;
         QTest::newRow("nothing clicked yet") << abcd << QStringList{"p-", "m0", "m3", "r"} << abcd << -1;
@@ -108,6 +114,60 @@ private slots:
         QVERIFY(!form.IsDragging);
     }
 
+    // With the list scrolled, rows lie above and below the row area out of sight; a
+    // pointer there, or beside the list, is on no row.
+    void aPointerOutsideTheRowAreaIsOnNoRow_data()
+    {
+        QTest::addColumn<QString>("where");
+        QTest::newRow("above") << "above";
+        QTest::newRow("below") << "below";
+        QTest::newRow("left") << "left";
+        QTest::newRow("right") << "right";
+    }
+    void aPointerOutsideTheRowAreaIsOnNoRow()
+    {
+        QFETCH(QString, where);
+        FormFixture fixture;
+        QStringList rows;
+        for (int i = 0; i < 40; ++i)
+            rows << QStringLiteral("/pictures/frame%1.png").arg(i, 2, 10, QLatin1Char('0'));
+        Form1& form = shownForm(fixture, rows);
+        form.ListView1->scrollTo(form.ListView1->rows().index(15, 0), QAbstractItemView::PositionAtTop);
+        const int scrolled = form.ListView1->verticalScrollBar()->value();
+        const QPoint held = rowCentre(form, 17);
+        const QSize area = rowArea(form)->size();
+        const QPoint outside = where == "above"   ? QPoint(held.x(), -4)
+                               : where == "below" ? QPoint(held.x(), area.height() + 4)
+                               : where == "left"  ? QPoint(-4, held.y())
+                                                  : QPoint(area.width() + 4, held.y());
+        press(form, held);
+        dragTo(form, outside);
+        dragTo(form, QPoint(outside.x(), outside.y() - 1));
+        release(form, outside);
+        QCOMPARE(fixture.rows(), rows);
+        QCOMPARE(form.ListView1->verticalScrollBar()->value(), scrolled);
+        QCOMPARE(form.DragItem, 17);
+    }
+
+    // Holding the pointer low in the list scrolls it a row per move; the dragged text
+    // travels to the bottom and every row it passes keeps its order.
+    void draggingToTheBottomKeepsThePassedRowsInOrder()
+    {
+        FormFixture fixture;
+        QStringList rows;
+        for (int i = 1; i <= 20; ++i)
+            rows << QString::number(i);
+        Form1& form = shownForm(fixture, rows);
+        QVERIFY(!form.ListView1->visualRect(form.ListView1->rows().index(19, 0)).intersects(rowArea(form)->rect()));
+        const QPoint low(rowCentre(form, 0).x(), rowArea(form)->height() - 2);
+        press(form, rowCentre(form, 0));
+        for (int i = 0; i < 40; ++i)
+            dragTo(form, low);
+        release(form, low);
+        QCOMPARE(fixture.rows(), rows.mid(1) + QStringList{"1"});
+        QCOMPARE(form.DragItem, 19);
+    }
+
     void aRemovedDragItemCountsAsNone()
     {
         FormFixture fixture;
@@ -119,14 +179,14 @@ private slots:
         form.ListView1->rows().remove(0);
         QCOMPARE(form.DragItem, 2);
         play(form, {"p-", "m0", "r"});
-        QCOMPARE(fixture.rows(), QStringList({"D", "C", "B"}));
+        QCOMPARE(fixture.rows(), QStringList({"D", "B", "C"}));
 
         // Its own row removed.
         QCOMPARE(form.DragItem, 0);
         form.ListView1->rows().remove(0);
         QCOMPARE(form.DragItem, -1);
         play(form, {"p-", "m1", "r"});
-        QCOMPARE(fixture.rows(), QStringList({"C", "B"}));
+        QCOMPARE(fixture.rows(), QStringList({"B", "C"}));
 
         // The list cleared and filled again.
         play(form, {"p1", "r"});
@@ -173,7 +233,7 @@ private slots:
         QCOMPARE(form.mousePointer(), MousePointer::Hourglass);
         QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
         // Reordering goes on under the hourglass.
-        QCOMPARE(fixture.rows(), QStringList({"C", "B", "A"}));
+        QCOMPARE(fixture.rows(), QStringList({"B", "C", "A"}));
     }
 
     // The bands are measured from the top of the row area: a target less than 50 pixels
