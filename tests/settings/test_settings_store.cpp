@@ -1,14 +1,15 @@
 #include "Failure.h"
 #include "SettingsStore.h"
+#include "Unprivileged.h"
 
-#include <QProcess>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
 #include <csignal>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace velmora;
 
@@ -159,42 +160,34 @@ private slots:
         QCOMPARE(store.read("Delay", QString()), longText);
     }
 
-    // A folder the user may not write. Root may write anywhere, so as root the check runs in
-    // a child with the rights of the user "nobody".
+    // A folder the user may not write, checked as an ordinary user (root writes anywhere).
     void aReadOnlyFolderFailsTheSave()
     {
-        QByteArray folder = qgetenv("VELMORA_READ_ONLY_FOLDER");
         QTemporaryDir tmp;
-        if (folder.isEmpty()) {
-            folder = QFile::encodeName(tmp.filePath("config"));
-            QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
-            QVERIFY(QFile::setPermissions(tmp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
-                                                          | QFile::ReadOther | QFile::ExeOther));
-            QVERIFY(QFile::setPermissions(QFile::decodeName(folder),
-                                          QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
-            if (::geteuid() == 0) {
-                QProcess child;
-                QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-                environment.insert("VELMORA_READ_ONLY_FOLDER", QFile::decodeName(folder));
-                child.setProcessEnvironment(environment);
-                child.start("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups",
-                                        QCoreApplication::applicationFilePath(), "aReadOnlyFolderFailsTheSave"});
-                QVERIFY(child.waitForFinished(60000));
-                QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0,
-                         child.readAllStandardOutput() + child.readAllStandardError());
-                return;
+        const QString folder = tmp.filePath("config");
+        QVERIFY(QDir().mkpath(folder));
+        testing::openToOthers(tmp.path());
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther
+                                                  | QFile::ExeOther));
+        const QString file = folder + "/Quillmoor.ini";
+        const testing::ChildResult child = testing::runUnprivileged(tmp.path(), [&] {
+            SettingsStore store(file);
+            QStringList seen;
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                try {
+                    store.save("Option1", "True");
+                    seen << "saved";
+                } catch (const Failure& failure) {
+                    seen << failure.description();
+                }
             }
-        }
-        const QString file = QFile::decodeName(folder) + "/Quillmoor.ini";
-        SettingsStore store(file);
-        QVERIFY_THROWS_EXCEPTION(Failure, store.save("Option1", "True"));
-        try {
-            store.save("Option1", "True");
-        } catch (const Failure& failure) {
-            QCOMPARE(failure.description(),
-                     "Settings could not be saved to " + file + ": " + qt_error_string(EACCES));
-        }
-        QVERIFY(!QFile::exists(file));
+            seen << (QFile::exists(file) ? "file written" : "no file");
+            return seen;
+        });
+        if (!child.ran)
+            QSKIP(qPrintable(child.whyNot));
+        const QString refused = "Settings could not be saved to " + file + ": " + qt_error_string(EACCES);
+        QCOMPARE(child.lines, QStringList({refused, refused, "no file"}));
     }
 };
 
