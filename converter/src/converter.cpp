@@ -86,6 +86,10 @@ constexpr std::uint64_t kOldPlayerPixels = 16777215;
 }  // namespace
 
 MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
+    // Before any file is opened: a long list must not be read only to be refused.
+    if (options.inputs.size() > swf::kMaxFrames)
+        throw Failure(options.output, "too many images: " + std::to_string(options.inputs.size()) +
+                                          " (a movie holds at most " + std::to_string(swf::kMaxFrames) + " frames)");
     MoviePlan plan;
     plan.images.reserve(options.inputs.size());
     std::map<std::pair<dev_t, ino_t>, std::size_t> seen;
@@ -135,9 +139,6 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
         plan.stage_height = std::max(plan.stage_height, h.height);
         plan.images.push_back(std::move(img));
     }
-    if (plan.images.size() > swf::kMaxFrames)
-        throw Failure(options.output, "too many images: " + std::to_string(plan.images.size()) +
-                                          " (a movie holds at most " + std::to_string(swf::kMaxFrames) + " frames)");
     for (MoviePlan::Image& img : plan.images) {
         img.x_twips = static_cast<std::int32_t>((plan.stage_width - img.header.width) / 2) * swf::kTwipsPerPixel;
         img.y_twips = static_cast<std::int32_t>((plan.stage_height - img.header.height) / 2) * swf::kTwipsPerPixel;

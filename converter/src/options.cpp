@@ -1,13 +1,16 @@
 #include "options.h"
 
+#include "input_list.h"
 #include "timing.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace png2swf {
 
 const char* const kUsageText =
-    "Usage: png2swf [-r RATE] [--embed-png] INPUT.png... -o OUTPUT.swf\n"
+    "Usage: png2swf [-r RATE] [--embed-png] [INPUT.png...] [--files-from LIST [-0]]\n"
+    "               -o OUTPUT.swf\n"
     "Turns PNG images into an SWF (Flash) movie, one image after another.\n"
     "\n"
     "  -r, --rate RATE   images per second (default 1); \".\" or \",\" as decimal\n"
@@ -15,6 +18,12 @@ const char* const kUsageText =
     "  -o, --output FILE the movie to write; replaced only once it is complete\n"
     "      --embed-png   put the PNG files into the movie unchanged (smaller, faster;\n"
     "                    RGB images without alpha still become lossless bitmaps)\n"
+    "      --files-from LIST\n"
+    "                    more inputs from the file LIST, one path per line (UTF-8\n"
+    "                    text); \"-\" reads standard input. They follow the inputs\n"
+    "                    on the command line, in the list's order\n"
+    "  -0, --null        the list's paths end with a NUL byte instead of a line\n"
+    "                    break (as find -print0 writes them), for names with any bytes\n"
     "  -h, --help        show this help\n"
     "      --version     show the version\n"
     "  --                everything after it is an input file\n"
@@ -36,7 +45,8 @@ double parse_rate(const std::string& option, const std::string& text) {
 }  // namespace
 
 Command parse_command_line(const std::vector<std::string>& args, Options& options) {
-    bool have_rate = false, have_output = false, only_inputs = false;
+    bool have_rate = false, have_output = false, have_list = false, only_inputs = false, null_separated = false;
+    std::string list, null_option;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (only_inputs || a.size() < 2 || a[0] != '-') {
@@ -53,13 +63,20 @@ Command parse_command_line(const std::vector<std::string>& args, Options& option
             options.embed_png = true;
             continue;
         }
-        // Options with a value: "-r 2", "-r2", "--rate 2", "--rate=2" (and the same for -o).
+        if (a == "-0" || a == "--null") {
+            null_separated = true;
+            null_option = a;
+            continue;
+        }
+        // Options with a value: "-r 2", "-r2", "--rate 2", "--rate=2" (and the same for -o);
+        // "--files-from LIST", "--files-from=LIST".
         std::string name, value;
         bool inline_value = false;
-        if (a.rfind("--rate", 0) == 0 || a.rfind("--output", 0) == 0) {
+        if (a.rfind("--rate", 0) == 0 || a.rfind("--output", 0) == 0 || a.rfind("--files-from", 0) == 0) {
             const std::size_t eq = a.find('=');
             name = a.substr(0, eq);
-            if (name != "--rate" && name != "--output") throw UsageError{a, "unknown option (see png2swf --help)"};
+            if (name != "--rate" && name != "--output" && name != "--files-from")
+                throw UsageError{a, "unknown option (see png2swf --help)"};
             if (eq != std::string::npos) {
                 value = a.substr(eq + 1);
                 inline_value = true;
@@ -74,15 +91,23 @@ Command parse_command_line(const std::vector<std::string>& args, Options& option
             throw UsageError{a, "unknown option (see png2swf --help)"};
         }
         const bool is_rate = name == "-r" || name == "--rate";
+        const bool is_list = name == "--files-from";
         if (!inline_value) {
             if (i + 1 >= args.size())
-                throw UsageError{a, is_rate ? "the rate is missing" : "the output file name is missing"};
+                throw UsageError{a, is_rate   ? "the rate is missing"
+                                    : is_list ? "the list file name is missing"
+                                              : "the output file name is missing"};
             value = args[++i];
         }
         if (is_rate) {
             if (have_rate) throw UsageError{a, "the rate is given twice"};
             have_rate = true;
             options.rate = parse_rate(name, value);
+        } else if (is_list) {
+            if (have_list) throw UsageError{a, "the list file is given twice"};
+            if (value.empty()) throw UsageError{a, "the list file name is empty"};
+            have_list = true;
+            list = value;
         } else {
             if (have_output) throw UsageError{a, "the output file is given twice"};
             if (value.empty()) throw UsageError{a, "the output file name is empty"};
@@ -90,8 +115,14 @@ Command parse_command_line(const std::vector<std::string>& args, Options& option
             options.output = value;
         }
     }
-    if (options.inputs.empty()) throw UsageError{"", "no input images (usage: png2swf [-r RATE] INPUT... -o OUTPUT)"};
+    if (null_separated && !have_list) throw UsageError{null_option, "applies only to a list given with --files-from"};
     if (!have_output) throw UsageError{"", "no output file (usage: png2swf [-r RATE] INPUT... -o OUTPUT)"};
+    if (have_list) {
+        std::vector<std::string> listed = read_input_list(list, null_separated);
+        options.inputs.insert(options.inputs.end(), std::make_move_iterator(listed.begin()),
+                              std::make_move_iterator(listed.end()));
+    }
+    if (options.inputs.empty()) throw UsageError{"", "no input images (usage: png2swf [-r RATE] INPUT... -o OUTPUT)"};
     return Command::kConvert;
 }
 

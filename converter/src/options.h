@@ -1,4 +1,4 @@
-// The command line: png2swf [-r RATE] [--embed-png] INPUT... -o OUTPUT
+// The command line: png2swf [-r RATE] [--embed-png] [--files-from LIST [-0]] INPUT... -o OUTPUT
 #pragma once
 
 #include <string>
@@ -9,14 +9,14 @@ namespace png2swf {
 struct Options {
     double rate = 1;  // images per second
     bool embed_png = false;
-    std::vector<std::string> inputs;
+    std::vector<std::string> inputs;  // the command line's, then the list's
     std::string output;
     unsigned threads = 0;  // 0: one per processor
 };
 
 enum class Command { kConvert, kHelp, kVersion };
 
-// Throws UsageError for anything that cannot be run.
+// Throws UsageError for anything that cannot be run. Reads the --files-from list.
 Command parse_command_line(const std::vector<std::string>& args, Options& options);
 
 struct UsageError {

@@ -15,6 +15,7 @@
 #include <ftw.h>
 #include <iterator>
 #include <poll.h>
+#include <csignal>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -287,17 +288,18 @@ std::vector<std::string> list_dir(const std::string& path) {
     return names;
 }
 
-RunResult run(const std::vector<std::string>& argv, bool as_nobody) {
-    int out_pipe[2], err_pipe[2];
-    if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
+RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) {
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
+        dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        close(out_pipe[0]);
-        close(err_pipe[0]);
-        if (as_nobody && geteuid() == 0) {
+        for (int fd : {in_pipe[0], in_pipe[1], out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1]}) close(fd);
+        if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0) _exit(126);
+        if (setup.as_nobody && geteuid() == 0) {
             if (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(126);
         }
         std::vector<char*> args;
@@ -306,14 +308,22 @@ RunResult run(const std::vector<std::string>& argv, bool as_nobody) {
         execv(args[0], args.data());
         _exit(127);
     }
+    close(in_pipe[0]);
     close(out_pipe[1]);
     close(err_pipe[1]);
+    // A child that stops reading must not make us die of SIGPIPE.
+    const sighandler_t old_pipe = signal(SIGPIPE, SIG_IGN);
     RunResult r;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    std::size_t written = 0;
+    if (setup.input.empty()) {
+        close(in_pipe[1]);
+        in_pipe[1] = -1;
+    }
+    pollfd fds[3] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}, {in_pipe[1], POLLOUT, 0}};
     std::string* sinks[2] = {&r.out, &r.err};
     int open_fds = 2;
     while (open_fds > 0) {
-        if (poll(fds, 2, -1) < 0 && errno != EINTR) break;
+        if (poll(fds, 3, -1) < 0 && errno != EINTR) break;
         for (int i = 0; i < 2; ++i) {
             if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             char buf[4096];
@@ -326,17 +336,35 @@ RunResult run(const std::vector<std::string>& argv, bool as_nobody) {
                 --open_fds;
             }
         }
+        if (fds[2].fd >= 0 && fds[2].revents) {
+            const ssize_t n = (fds[2].revents & POLLOUT)
+                                  ? write(fds[2].fd, setup.input.data() + written, setup.input.size() - written)
+                                  : -1;
+            if (n > 0) written += static_cast<std::size_t>(n);
+            if (n <= 0 || written == setup.input.size()) {
+                close(fds[2].fd);
+                fds[2].fd = -1;
+            }
+        }
     }
+    if (fds[2].fd >= 0) close(fds[2].fd);
+    signal(SIGPIPE, old_pipe);
     int status = 0;
     waitpid(pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return r;
 }
 
-RunResult run_png2swf(const std::vector<std::string>& args, bool as_nobody) {
+RunResult run_png2swf(const std::vector<std::string>& args, const RunSetup& setup) {
     std::vector<std::string> argv{PNG2SWF_PATH};
     argv.insert(argv.end(), args.begin(), args.end());
-    return run(argv, as_nobody);
+    return run(argv, setup);
+}
+
+RunResult run_png2swf(const std::vector<std::string>& args, bool as_nobody) {
+    RunSetup setup;
+    setup.as_nobody = as_nobody;
+    return run_png2swf(args, setup);
 }
 
 std::vector<std::uint8_t> read_file(const std::string& path) {

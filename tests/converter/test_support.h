@@ -59,11 +59,19 @@ struct RunResult {
     std::string out;
     std::string err;
 };
-// Runs a program with arguments (no shell). `as_nobody`: when running as root, the child
-// drops to user and group 65534 so that permission checks apply.
-RunResult run(const std::vector<std::string>& argv, bool as_nobody = false);
+// How a child runs: `as_nobody`: when running as root, the child drops to user and group
+// 65534 so that permission checks apply. `input` is its standard input (a pipe);
+// `folder` its working folder (empty: the test's).
+struct RunSetup {
+    bool as_nobody = false;
+    std::string input;
+    std::string folder;
+};
+// Runs a program with arguments (no shell).
+RunResult run(const std::vector<std::string>& argv, const RunSetup& setup = {});
 // The png2swf under test.
-RunResult run_png2swf(const std::vector<std::string>& args, bool as_nobody = false);
+RunResult run_png2swf(const std::vector<std::string>& args, const RunSetup& setup = {});
+RunResult run_png2swf(const std::vector<std::string>& args, bool as_nobody);
 
 std::vector<std::uint8_t> read_file(const std::string& path);
 void write_file(const std::string& path, const std::vector<std::uint8_t>& data);
