@@ -20,6 +20,7 @@ class QRadioButton;
 
 namespace velmora {
 
+struct ChildRun;
 class FileListView;
 class Platform;
 class ProgressBar;
@@ -89,6 +90,9 @@ public:
     void PushButton6_Click();
     void PushButton7_Click();
 
+    // Escape: during a run, asks whether to stop it, and stops the converter on Yes.
+    void Form_EscapeKey();
+
     // The file list.
     void ListView1_KeyDown(int keyCode, int shift);
     void ListView1_DblClick();
@@ -150,6 +154,10 @@ private:
     std::optional<QCursor> customCursor_;
     std::function<void()> endProgram_;
     bool runInProgress_ = false;
+    // Stopping a run: the question is open; the user said Yes; the converter that runs now.
+    bool stopAsked_ = false;
+    bool stopRequested_ = false;
+    ChildRun* activeRun_ = nullptr;
 };
 
 } // namespace velmora
