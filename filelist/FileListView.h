@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 namespace velmora {
 
@@ -39,7 +40,13 @@ private:
     // Rows as high as one line of text in the list's font.
     void fitRowHeight();
 
+    // Rows that arrive one at a time (a drop, a dialog's files, a folder walk that lets
+    // the window handle its events between rows) repaint the list at most once per
+    // display frame: painting is held off until the frame is over.
+    void holdPaintingForAFrame();
+
     FileListModel model_;
+    QTimer paintHold_;
 };
 
 // True when a row's text equals the given text exactly.
