@@ -80,7 +80,7 @@ QString renamedLines(const QStringList& renamed)
     return QStringLiteral("\r\r") + lines.join(QLatin1Char('\r'));
 }
 
-const QString Stopped = QStringLiteral("Conversion stopped.");
+constexpr QLatin1String Stopped("Conversion stopped.");
 
 } // namespace
 
@@ -159,16 +159,16 @@ void Form1::PushButton5_Click()
                 inputs.listFile = listFile->path();
                 command = ManyToOneCommand(ToolPath(programFolder_), Text1->text(), inputs, outputPath);
             });
+            activeRun_ = &run;
             trap.step(146, [&] {
-                activeRun_ = &run;
                 result = RunAndWait(command.program, command.arguments, HiddenWindow, ProgressBar1,
                                     ProgressBar1->text(), wholeValue(), rows.count(), &run);
-                activeRun_ = nullptr;
             });
+            activeRun_ = nullptr;
         }
         resetProgress(148);
         if (stopRequested_ && !succeeded(result, outputPath)) {
-            trap.step(158, [&] { show(Stopped); });
+            trap.step(158, [&] { show(QString(Stopped)); });
         } else if (trap.test(154, [&] { return succeeded(result, outputPath); })) {
             trap.step(156, [&] { show(QStringLiteral("Done.\r\rSWF file created: ") + outputPath); });
         } else {
@@ -217,12 +217,12 @@ void Form1::PushButton5_Click()
             trap.step(188, [&] { command = OneToOneCommand(ToolPath(programFolder_), entryPath, outputPath); });
             ChildRun run;
             int result = -1;
+            activeRun_ = &run;
             trap.step(190, [&] {
-                activeRun_ = &run;
                 result = RunAndWait(command.program, command.arguments, HiddenWindow, ProgressBar1,
                                     ProgressBar1->text(), wholeValue(), rows.count(), &run);
-                activeRun_ = nullptr;
             });
+            activeRun_ = nullptr;
             if (succeeded(result, outputPath)) {
                 ++finished;
                 written.add(outputPath);
@@ -241,7 +241,9 @@ void Form1::PushButton5_Click()
         }
         resetProgress(194);
         if (stopped) {
-            trap.step(210, [&] { show(Stopped + QStringLiteral("\r\rMovies finished: %1 of %2").arg(finished).arg(n)); });
+            trap.step(210, [&] {
+                show(QString(Stopped) + QStringLiteral("\r\rMovies finished: %1 of %2").arg(finished).arg(n));
+            });
         } else if (trap.test(200, [&] { return converted > 0 && failedFiles.isEmpty(); })) {
             const QString located = QStringLiteral("Done.\r\rOutput SWF files are located in ");
             if (trap.test(202, [&] { return !Option4->isChecked(); })) {
