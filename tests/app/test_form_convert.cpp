@@ -583,6 +583,27 @@ private slots:
         fixture.verifyIdle();
     }
 
+    // Gathering a long list still shows the entries on the bar and lets the window handle
+    // its events while it goes (the watch only sees what an event pump lets it see).
+    void gatheringALongListShowsProgress()
+    {
+        ConvertFixture fixture;
+        Form1& form = fixture.start(ConvertFixture::Converter::Missing);
+        fixture.mode(form.Option1, form.Option3);
+        QStringList many;
+        for (int i = 0; i < 20000; ++i)
+            many << fixture.pictures + QStringLiteral("/%1.png").arg(i);
+        form.ListView1->rows().append(many);
+        Watch watch(form);
+        fixture.click();
+        // The pointer becomes the hourglass after the first pump.
+        QVERIFY(watch.showed("Processing: 0.png", 0, MousePointer::Default));
+        QVERIFY(watch.showed("Processing: 19999.png", 100));
+        QCOMPARE(fixture.platform.messages.size(), 1);
+        QVERIFY(fixture.platform.messages.first().text.startsWith("Conversion failed.\r\rCannot start "));
+        fixture.verifyIdle();
+    }
+
     // More images than a movie holds: png2swf refuses at once and says why.
     void moreImagesThanAMovieHolds()
     {
