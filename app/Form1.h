@@ -20,6 +20,7 @@ class QRadioButton;
 
 namespace velmora {
 
+struct ChildRun;
 class FileListView;
 class Platform;
 class ProgressBar;
@@ -89,6 +90,9 @@ public:
     void PushButton6_Click();
     void PushButton7_Click();
 
+    // Escape: during a run, asks whether to stop it, and stops the converter on Yes.
+    void Form_EscapeKey();
+
     // The file list.
     void ListView1_KeyDown(int keyCode, int shift);
     void ListView1_DblClick();
@@ -157,6 +161,10 @@ private:
     bool settingsFailureShown_ = false;
     // "Add All PNG File(s) In Folder" walks under way; the last to end clears the hourglass.
     int treesBeingAdded_ = 0;
+    // Stopping a run: the question is open; the user said Yes; the converter that runs now.
+    bool stopAsked_ = false;
+    bool stopRequested_ = false;
+    ChildRun* activeRun_ = nullptr;
 };
 
 } // namespace velmora

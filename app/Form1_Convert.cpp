@@ -9,14 +9,18 @@
 #include "ErrorTrap.h"
 #include "FileListView.h"
 #include "FileStamp.h"
+#include "FramePacer.h"
+#include "InputListFile.h"
 #include "Paths.h"
 #include "ProgressBar.h"
 #include "RunAndWait.h"
+#include "WrittenMovies.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include <cmath>
+#include <memory>
 
 namespace velmora {
 
@@ -64,7 +68,38 @@ QString failureMessage(const QStringList& failedFiles, const QString& reason)
     return text;
 }
 
+// At most this many renamed movies are named in the success message.
+constexpr int NamedRenames = 10;
+
+// CR CR and the movies that got a name of their own, one per line, after a success.
+QString renamedLines(const QStringList& renamed)
+{
+    if (renamed.isEmpty())
+        return QString();
+    QStringList lines = renamed.mid(0, NamedRenames);
+    if (renamed.size() > lines.size())
+        lines << QStringLiteral("and %1 more").arg(renamed.size() - lines.size());
+    return QStringLiteral("\r\r") + lines.join(QLatin1Char('\r'));
+}
+
+constexpr QLatin1String Stopped("Conversion stopped.");
+
 } // namespace
+
+void Form1::Form_EscapeKey()
+{
+    if (!runInProgress_ || stopAsked_ || stopRequested_)
+        return;
+    stopAsked_ = true;
+    const MessageAnswer answer = platform_.messageBox(this, QStringLiteral("Stop converting?"), applicationTitle_,
+                                                      MessageButtons::YesNo, MessageIcon::None);
+    stopAsked_ = false;
+    if (answer != MessageAnswer::Yes || !runInProgress_)
+        return;
+    stopRequested_ = true;
+    if (activeRun_)
+        activeRun_->terminate();
+}
 
 void Form1::PushButton5_Click()
 {
@@ -88,7 +123,10 @@ void Form1::PushButton5_Click()
 
     if (trap.test(100, [&] { return runInProgress_; }))
         return;
-    trap.step(102, [&] { runInProgress_ = true; });
+    trap.step(102, [&] {
+        runInProgress_ = true;
+        stopRequested_ = false;
+    });
 
     const auto manyToOne = [&] {
         QString outputPath;
@@ -101,26 +139,40 @@ void Form1::PushButton5_Click()
         trap.step(120, [&] { inputs = InputList(); });
         int n = 0;
         trap.step(122, [&] { n = rows.count(); });
-        for (int i = 1; i <= n; ++i) {
+        FramePacer pacer;
+        for (int i = 1; i <= n && !stopRequested_; ++i) {
             // Rows removed under the run: the entries past the end are gone.
             if (i > rows.count())
                 continue;
             QString entryPath;
             trap.step(124, [&] { entryPath = rows.text(i - 1); });
-            showEntry(i, entryPath, 126);
+            // The bar and the window's events once per display frame, and for the last entry.
+            if (pacer.due() || i == n)
+                showEntry(i, entryPath, 126);
             trap.step(134, [&] { inputs.append(entryPath); });
         }
         ConverterCommand command;
-        trap.step(142, [&] { command = ManyToOneCommand(ToolPath(programFolder_), Text1->text(), inputs, outputPath); });
+        std::unique_ptr<InputListFile> listFile; // removed when the run ends
         const FileStamp outputBefore(outputPath);
         ChildRun run;
         int result = -1;
-        trap.step(146, [&] {
-            result = RunAndWait(command.program, command.arguments, HiddenWindow, ProgressBar1, ProgressBar1->text(),
-                                wholeValue(), rows.count(), &run);
-        });
+        if (!stopRequested_) {
+            trap.step(142, [&] {
+                listFile = std::make_unique<InputListFile>(inputs.nulSeparated);
+                inputs.listFile = listFile->path();
+                command = ManyToOneCommand(ToolPath(programFolder_), Text1->text(), inputs, outputPath);
+            });
+            activeRun_ = &run;
+            trap.step(146, [&] {
+                result = RunAndWait(command.program, command.arguments, HiddenWindow, ProgressBar1,
+                                    ProgressBar1->text(), wholeValue(), rows.count(), &run);
+            });
+            activeRun_ = nullptr;
+        }
         resetProgress(148);
-        if (trap.test(154, [&] { return succeeded(result, outputPath, outputBefore); })) {
+        if (stopRequested_ && !succeeded(result, outputPath, outputBefore)) {
+            trap.step(158, [&] { show(QString(Stopped)); });
+        } else if (trap.test(154, [&] { return succeeded(result, outputPath, outputBefore); })) {
             trap.step(156, [&] { show(QStringLiteral("Done.\r\rSWF file created: ") + outputPath); });
         } else {
             trap.step(158, [&] { show(failureMessage({}, failureReason(result, run, command.program))); });
@@ -134,12 +186,24 @@ void Form1::PushButton5_Click()
         QString lastEntryPath;
         QStringList failedFiles;
         QString reason;
+        WrittenMovies written;
+        QStringList renamed;
         int converted = 0;
+        int finished = 0;
+        bool stopped = false;
         for (int i = 1; i <= n; ++i) {
             if (i > rows.count())
                 continue;
+            if (stopRequested_) {
+                stopped = true;
+                break;
+            }
             trap.step(164, [&] { entryPath = rows.text(i - 1); });
             showEntry(i, entryPath, 166);
+            if (stopRequested_) {
+                stopped = true;
+                break;
+            }
             QString baseName;
             trap.step(178, [&] { baseName = OneToOneBaseName(entryPath); });
             QString outputPath;
@@ -149,30 +213,47 @@ void Form1::PushButton5_Click()
             } else {
                 trap.step(186, [&] { outputPath = OneToOneOutputPath(Text2->text(), true, entryPath, baseName); });
             }
+            // A movie this run wrote already is never replaced: this one gets a name of its own.
+            const QString plannedPath = outputPath;
+            outputPath = written.distinctPath(plannedPath);
             ConverterCommand command;
             trap.step(188, [&] { command = OneToOneCommand(ToolPath(programFolder_), entryPath, outputPath); });
             const FileStamp outputBefore(outputPath);
             ChildRun run;
             int result = -1;
+            activeRun_ = &run;
             trap.step(190, [&] {
                 result = RunAndWait(command.program, command.arguments, HiddenWindow, ProgressBar1,
                                     ProgressBar1->text(), wholeValue(), rows.count(), &run);
             });
-            ++converted;
-            lastEntryPath = entryPath;
-            if (!succeeded(result, outputPath, outputBefore)) {
+            activeRun_ = nullptr;
+            if (succeeded(result, outputPath, outputBefore)) {
+                ++finished;
+                written.add(outputPath);
+                if (outputPath != plannedPath)
+                    renamed << outputPath;
+            } else if (stopRequested_) {
+                stopped = true;
+                break;
+            } else {
                 failedFiles << GetFileName(entryPath);
                 if (reason.isEmpty())
                     reason = failureReason(result, run, command.program);
             }
+            ++converted;
+            lastEntryPath = entryPath;
         }
         resetProgress(194);
-        if (trap.test(200, [&] { return converted > 0 && failedFiles.isEmpty(); })) {
+        if (stopped) {
+            trap.step(210, [&] {
+                show(QString(Stopped) + QStringLiteral("\r\rMovies finished: %1 of %2").arg(finished).arg(n));
+            });
+        } else if (trap.test(200, [&] { return converted > 0 && failedFiles.isEmpty(); })) {
             const QString located = QStringLiteral("Done.\r\rOutput SWF files are located in ");
             if (trap.test(202, [&] { return !Option4->isChecked(); })) {
-                trap.step(204, [&] { show(located + Text2->text()); });
+                trap.step(204, [&] { show(located + Text2->text() + renamedLines(renamed)); });
             } else {
-                trap.step(208, [&] { show(located + GetFolderPath(lastEntryPath)); });
+                trap.step(208, [&] { show(located + GetFolderPath(lastEntryPath) + renamedLines(renamed)); });
             }
         } else {
             trap.step(210, [&] { show(failureMessage(failedFiles, reason)); });
@@ -195,7 +276,10 @@ void Form1::PushButton5_Click()
     };
     run();
 
-    trap.step(216, [&] { runInProgress_ = false; });
+    trap.step(216, [&] {
+        runInProgress_ = false;
+        stopRequested_ = false;
+    });
 }
 
 } // namespace velmora

@@ -43,9 +43,13 @@ struct Contender {
     std::function<void(QAbstractItemView*)> clear;
 };
 
+// Lets the window handle its events and paint; a list that holds its painting for the
+// rest of a display frame is waited for, so that every phase pays for its painting.
 void settle(QWidget* window)
 {
     QCoreApplication::processEvents();
+    while (!window->updatesEnabled())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     window->repaint();
 }
 

@@ -2,6 +2,8 @@
 
 #include "Paths.h"
 
+#include <QFile>
+
 #include <cmath>
 #include <locale.h>
 #include <stdlib.h>
@@ -181,8 +183,11 @@ QString ToolPath(const QString& programFolder)
 
 void InputList::append(const QString& entryPath)
 {
-    text += QLatin1Char('"') + entryPath + QStringLiteral("\" ");
-    paths.append(entryPath);
+    text += QLatin1Char('"');
+    text += entryPath;
+    text += QStringLiteral("\" ");
+    nulSeparated += QFile::encodeName(entryPath);
+    nulSeparated += '\0';
 }
 
 QString ManyToOneOutputPath(const QString& text2, bool option4, const QString& firstEntry)
@@ -208,8 +213,8 @@ ConverterCommand ManyToOneCommand(const QString& toolPath, const QString& delayT
     const QString rate = RateText(ReadDelay(delayText, locale), locale);
     ConverterCommand command;
     command.program = toolPath;
-    command.arguments = QStringList{QStringLiteral("-r"), rate, QStringLiteral("-o"), outputPath, QStringLiteral("--")};
-    command.arguments += inputs.paths;
+    command.arguments = QStringList{QStringLiteral("-r"), rate, QStringLiteral("-o"), outputPath,
+                                    QStringLiteral("--files-from"), inputs.listFile, QStringLiteral("-0")};
     command.text = QLatin1Char('"') + toolPath + QStringLiteral("\" -r ") + rate + QLatin1Char(' ') + inputs.text
         + QStringLiteral(" -o \"") + outputPath + QLatin1Char('"');
     return command;

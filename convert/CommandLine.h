@@ -5,6 +5,7 @@
 
 #include "Failure.h"
 
+#include <QByteArray>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -35,11 +36,14 @@ QString RateText(double delay, const QLocale& locale = QLocale());
 // programFolder + "/png2swf"
 QString ToolPath(const QString& programFolder);
 
-// The quoted inputs of a many-to-one run, gathered entry by entry: text is "\"path\" " per entry (the
-// rendering), paths the same entries for the argument vector.
+// The inputs of a many-to-one run, gathered entry by entry: text is "\"path\" " per entry
+// (the rendering); nulSeparated holds each path's bytes followed by a NUL, the list png2swf
+// reads with "--files-from LIST -0"; listFile names the file that holds that list once it
+// is written (InputListFile).
 struct InputList {
     QString text;
-    QStringList paths;
+    QByteArray nulSeparated;
+    QString listFile;
     void append(const QString& entryPath);
 };
 
@@ -55,9 +59,11 @@ QString OneToOneOutputPath(const QString& text2, bool option4, const QString& en
 // The converter command: the program and argument vector that is started (no shell), and the text
 // rendering of the same command exactly as the window documents it.
 //
-// In the vector the output comes before the inputs and the inputs follow a "--": png2swf takes
-// every argument after "--" as an input, so a file whose name begins with "-" (such as "-o.png" or
-// "-rx.png") reaches it as an input and never as an option. Each path is one argument, unchanged.
+// One to one: in the vector the output comes before the input and the input follows a "--":
+// png2swf takes every argument after "--" as an input, so a file whose name begins with "-"
+// (such as "-o.png" or "-rx.png") reaches it as an input and never as an option. Many to one
+// passes the inputs in the list file instead, so no list is too long for one command and
+// every name reaches png2swf byte for byte, whatever it holds.
 struct ConverterCommand {
     QString program;
     QStringList arguments;
@@ -65,7 +71,8 @@ struct ConverterCommand {
 };
 
 // text: "\"" + tool + "\" -r " + rate + " " + inputs.text + " -o \"" + output + "\""  (note the two spaces before -o)
-// arguments: {"-r", rate, "-o", output, "--", inputs...}. Throws divisionByZero() when the delay reads as 0.
+// arguments: {"-r", rate, "-o", output, "--files-from", inputs.listFile, "-0"}. Throws divisionByZero()
+// when the delay reads as 0.
 ConverterCommand ManyToOneCommand(const QString& toolPath, const QString& delayText, const InputList& inputs,
                                   const QString& outputPath, const QLocale& locale = QLocale());
 

@@ -1,27 +1,26 @@
 #include "RunAndWait.h"
 
-#include "DoEvents.h"
 #include "Failure.h"
 #include "ProgressBar.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QPointer>
+#include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <csignal>
+#include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -37,7 +36,7 @@ constexpr int StillActive = 259;
 constexpr qint64 WaitingNoticeCycle = 50;
 constexpr qint64 ValueCycles = 150;
 constexpr double StepDivisor = 10;
-// Without a pidfd the end of the child is looked for this often during a cycle.
+// Without a pidfd the end of the child is looked for this often.
 constexpr int FallbackSliceMs = 5;
 
 int startErrorNumber(int errorCode)
@@ -52,16 +51,11 @@ int startErrorNumber(int errorCode)
     case ENOMEM:
     case EAGAIN:
         return error::OutOfMemory;
+    case E2BIG:
+        return error::CommandTooLong;
     default:
         return error::InvalidCall;
     }
-}
-
-qint64 monotonicMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void closeFd(int& fd)
@@ -81,6 +75,8 @@ public:
     }
     ~Child()
     {
+        run_.childPid = -1;
+        run_.childPidfd = -1;
         closeFd(errorPipe_);
         closeFd(pidfd_);
     }
@@ -142,8 +138,13 @@ public:
 #ifdef SYS_pidfd_open
         pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
 #endif
+        run_.childPid = pid_;
+        run_.childPidfd = pidfd_;
         return 0;
     }
+
+    int pidfd() const { return pidfd_; }
+    int errorPipe() const { return errorPipe_; }
 
     // Reads the child's state without blocking: StillActive while it runs, otherwise its
     // exit code. The child is reaped here. Should its status be lost (someone else
@@ -162,6 +163,8 @@ public:
             return;
         }
         ended_ = true;
+        // Reaped: its process id may be reused from now on, so it is never signalled again.
+        run_.childPid = -1;
         if (reaped == pid_ && WIFEXITED(status))
             exitCode = WEXITSTATUS(status);
         else if (reaped == pid_ && WIFSIGNALED(status))
@@ -170,71 +173,22 @@ public:
             exitCode = 0;
     }
 
-    // Waits up to ms, reading the error output as it comes; returns as soon as the
-    // child has ended. The pipe is looked at once even when ms is 0.
-    void sleep(int ms)
-    {
-        const qint64 deadline = monotonicMs() + ms;
-        for (;;) {
-            if (ended_ || hasEnded())
-                return;
-            const qint64 remaining = std::max<qint64>(0, deadline - monotonicMs());
-            pollfd fds[2];
-            nfds_t n = 0;
-            int pidIndex = -1;
-            int pipeIndex = -1;
-            if (pidfd_ >= 0) {
-                pidIndex = int(n);
-                fds[n++] = {pidfd_, POLLIN, 0};
-            }
-            if (errorPipe_ >= 0) {
-                pipeIndex = int(n);
-                fds[n++] = {errorPipe_, POLLIN, 0};
-            }
-            const qint64 timeout = pidfd_ >= 0 ? remaining : std::min<qint64>(remaining, FallbackSliceMs);
-            const int ready = ::poll(fds, n, int(timeout));
-            if (ready < 0 && errno != EINTR) {
-                // Nothing to wait on: sleep out the cycle.
-                std::this_thread::sleep_for(std::chrono::milliseconds(remaining));
-                return;
-            }
-            if (ready > 0) {
-                if (pipeIndex >= 0 && (fds[pipeIndex].revents & (POLLIN | POLLHUP | POLLERR)))
-                    readErrorOutput();
-                if (pidIndex >= 0 && (fds[pidIndex].revents & (POLLIN | POLLHUP | POLLERR)))
-                    return;
-            }
-            if (remaining == 0)
-                return;
-        }
-    }
-
-    // Takes what is left in the pipe without waiting for anyone who still holds it
-    // open (a grandchild), then lets go of it.
-    void finish()
-    {
-        if (errorPipe_ >= 0)
-            readErrorOutput();
-        closeFd(errorPipe_);
-        closeFd(pidfd_);
-    }
-
-private:
-    // The child has ended but is not reaped yet. Asked without a pidfd only.
+    // The child has ended but is not reaped yet, asked without waiting for it.
     bool hasEnded() const
     {
-        if (pidfd_ >= 0)
-            return false;
+        if (ended_)
+            return true;
         siginfo_t info{};
         if (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
             return errno == ECHILD;
         return info.si_pid == pid_;
     }
 
+    // Takes what the pipe holds now. At its end (every writer gone) the pipe is let go.
     void readErrorOutput()
     {
         char buffer[4096];
-        for (;;) {
+        while (errorPipe_ >= 0) {
             const ssize_t got = ::read(errorPipe_, buffer, sizeof buffer);
             if (got > 0) {
                 const qsizetype room = ErrorOutputLimit - run_.errorOutput.size();
@@ -252,6 +206,17 @@ private:
         }
     }
 
+    // Takes what is left in the pipe without waiting for anyone who still holds it
+    // open (a grandchild), then lets go of it.
+    void finish()
+    {
+        readErrorOutput();
+        closeFd(errorPipe_);
+        closeFd(pidfd_);
+        run_.childPidfd = -1;
+    }
+
+private:
     ChildRun& run_;
     pid_t pid_ = -1;
     int pidfd_ = -1;
@@ -260,6 +225,15 @@ private:
 };
 
 } // namespace
+
+bool ChildRun::terminate()
+{
+#ifdef SYS_pidfd_send_signal
+    if (childPidfd >= 0)
+        return ::syscall(SYS_pidfd_send_signal, childPidfd, SIGTERM, nullptr, 0) == 0;
+#endif
+    return childPid > 0 && ::kill(childPid, SIGTERM) == 0;
+}
 
 int RunAndWait(const QString& program, const QStringList& arguments, int windowStyle,
                ProgressBar* progressBar, const QString& startText, int startValue, int count,
@@ -284,36 +258,83 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
     int exitCode = 0;
     qint64 cycle = 0;
     int cyclesDone = 0;
-    do {
-        child.query(exitCode);
-        DoEvents();
-        child.sleep(std::max(0, details.pollIntervalMs));
+    bool waiting = true;
+
+    QEventLoop loop;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(std::max(0, details.pollIntervalMs));
+
+    // One cycle: the bar, then the child's state; a child seen ended ends the wait.
+    const auto endCycle = [&] {
+        if (!waiting)
+            return;
         if (bar) {
-            DoEvents();
             ++cycle;
             if (cycle >= WaitingNoticeCycle) {
-                DoEvents();
                 const qint64 waited = cycle - WaitingNoticeCycle;
-                if (bar) {
-                    bar->setText(startText + (startText.isEmpty() ? QString() : QStringLiteral(", "))
-                                 + QStringLiteral("Please wait.. ") + QString::number(waited));
-                }
-                if (bar && waited % ValueCycles == 0 && count != 0) {
+                bar->setText(startText + (startText.isEmpty() ? QString() : QStringLiteral(", "))
+                             + QStringLiteral("Please wait.. ") + QString::number(waited));
+                if (waited % ValueCycles == 0 && count != 0) {
                     const double share = 100.0 / count;
                     const double step = std::nearbyint(share / StepDivisor);
                     const double cap = std::nearbyint(share + startValue - step);
                     const double value = double(waited / ValueCycles) * step + startValue;
                     bar->setValue(value < cap ? value : cap);
                 }
-                DoEvents();
             }
-            DoEvents();
         }
-        DoEvents();
         ++cyclesDone;
         if (details.cycleDone)
             details.cycleDone(cyclesDone);
-    } while (exitCode == StillActive);
+        child.query(exitCode);
+        if (exitCode != StillActive) {
+            waiting = false;
+            tick.stop();
+            loop.quit();
+        }
+    };
+    QObject::connect(&tick, &QTimer::timeout, &loop, endCycle);
+
+    // The child's end ends the cycle in hand at once. Without a pidfd its end is looked
+    // for every few milliseconds instead.
+    std::optional<QSocketNotifier> ended;
+    QTimer endCheck;
+    if (child.pidfd() >= 0) {
+        ended.emplace(child.pidfd(), QSocketNotifier::Read);
+        QObject::connect(&*ended, &QSocketNotifier::activated, &loop, [&] {
+            ended->setEnabled(false);
+            endCycle();
+        });
+    } else {
+        endCheck.setInterval(FallbackSliceMs);
+        QObject::connect(&endCheck, &QTimer::timeout, &loop, [&] {
+            if (child.hasEnded()) {
+                endCheck.stop();
+                endCycle();
+            }
+        });
+        endCheck.start();
+    }
+
+    // The error output is read as it comes, so a child never blocks on a full pipe.
+    QSocketNotifier errorOutput(child.errorPipe(), QSocketNotifier::Read);
+    QObject::connect(&errorOutput, &QSocketNotifier::activated, &loop, [&] {
+        child.readErrorOutput();
+        if (child.errorPipe() < 0)
+            errorOutput.setEnabled(false);
+    });
+
+    child.query(exitCode);
+    if (exitCode == StillActive) {
+        tick.start();
+        loop.exec();
+    } else {
+        endCycle();
+    }
+    errorOutput.setEnabled(false);
+    if (ended)
+        ended->setEnabled(false);
 
     child.finish();
     if (bar)

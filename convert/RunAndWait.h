@@ -2,12 +2,13 @@
 // Starting one child program and waiting for it while the window stays responsive.
 //
 // RunAndWait starts the program from its argument vector (no shell, so no file name can
-// change what runs) with stdin and stdout on /dev/null and stderr captured, then polls
-// it in cycles of up to 100 ms, pumping the window's events between polls. While it
-// waits it keeps the progress bar informed: from cycle 50 on the bar's text gets a
+// change what runs) with stdin and stdout on /dev/null and stderr captured, then waits in
+// a nested event loop: the window handles every event as it comes, a tick every 100 ms
+// counts the cycles, and the loop wakes the moment the child ends. While it waits it
+// keeps the progress bar informed: from cycle 50 on the bar's text gets a
 // "Please wait.. " count, and every 150 cycles the bar's value creeps towards the next
-// file's share. The child is never stopped or signalled: when the program ends during
-// a wait, the child runs on by itself.
+// file's share. The child is signalled only when the caller asks (ChildRun::terminate):
+// when the program ends during a wait, the child runs on by itself.
 
 #include <QByteArray>
 #include <QString>
@@ -41,14 +42,25 @@ struct ChildRun {
     QByteArray errorOutput;
     bool errorOutputCut = false;
 
-    // The longest wait of one polling cycle. A cycle ends early when the child ends.
+    // The length of one cycle. The child's end is seen at once; it ends the cycle
+    // in hand early.
     int pollIntervalMs = 100;
     // Called at the end of every cycle with the cycle's number (1, 2, ...), after the
     // bar was updated.
     std::function<void(int cycle)> cycleDone;
+
+    // While RunAndWait waits on this run: sends the child SIGTERM and returns true.
+    // Returns false when no child of this run is running (before, after, or once it
+    // has ended).
+    bool terminate();
+
+    // Kept by RunAndWait for terminate(): the running child, -1 for none.
+    int childPid = -1;
+    int childPidfd = -1;
 };
 
-// Starts program with arguments and waits until it ends.
+// Starts program with arguments and waits until it ends. Needs the application object:
+// the wait is an event loop.
 //
 // windowStyle: 0 to 6; any other value means 6. progressBar: nullptr for no bar updates.
 // startText, startValue: the bar's text and whole value at the call; count: the number
@@ -57,8 +69,9 @@ struct ChildRun {
 // Returns the child's exit code (SignalExitBase + the signal when a signal ended it),
 // or, when it cannot be started, the start error's number + ObjectErrorBase, without
 // touching the bar. Start errors: 53 "File not found" (ENOENT, ENOTDIR), 70 "Permission
-// denied" (EACCES, EPERM), 7 "Out of memory" (ENOMEM, EAGAIN), 5 "Invalid procedure call
-// or argument" for an empty program and anything else.
+// denied" (EACCES, EPERM), 7 "Out of memory" (ENOMEM, EAGAIN), error::CommandTooLong
+// "the list is too long for one command" (E2BIG), 5 "Invalid procedure call or argument"
+// for an empty program and anything else.
 int RunAndWait(const QString& program, const QStringList& arguments,
                int windowStyle = MinimizedNoFocusWindow, ProgressBar* progressBar = nullptr,
                const QString& startText = QString(), int startValue = 0, int count = 0,

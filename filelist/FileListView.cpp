@@ -30,6 +30,19 @@ FileListView::FileListView(QWidget* parent)
     header()->setSectionsMovable(false);
     header()->setHighlightSections(false);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    paintHold_.setSingleShot(true);
+    paintHold_.setInterval(16); // one frame at 60 Hz
+    connect(&paintHold_, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, &FileListView::holdPaintingForAFrame);
+}
+
+void FileListView::holdPaintingForAFrame()
+{
+    if (paintHold_.isActive() || !isVisible())
+        return;
+    setUpdatesEnabled(false);
+    paintHold_.start();
 }
 
 void FileListView::changeEvent(QEvent* event)

@@ -12,6 +12,7 @@
 
 #include <QHeaderView>
 #include <QTableView>
+#include <QTimer>
 
 namespace velmora {
 
@@ -43,8 +44,14 @@ private:
     // Rows as high as one line of text in the list's font.
     void fitRowHeight();
 
+    // Rows that arrive one at a time (a drop, a dialog's files, a folder walk that lets
+    // the window handle its events between rows) repaint the list at most once per
+    // display frame: painting is held off until the frame is over.
+    void holdPaintingForAFrame();
+
     FileListModel model_;
     Additions additions_{model_};
+    QTimer paintHold_;
 };
 
 // True when a row's text equals the given text exactly; rows of an addition that waits

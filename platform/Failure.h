@@ -33,6 +33,8 @@ inline constexpr int FileNotFound = 53;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int PathNotFound = 76;
 inline constexpr int InvalidPicture = 481;
+// Our own number, beyond the runtime's: a child whose command exceeds the system's limit.
+inline constexpr int CommandTooLong = 1001;
 
 // The description of an error number above; "" for any other number.
 inline QString description(qint64 number)
@@ -48,6 +50,7 @@ inline QString description(qint64 number)
     case PermissionDenied: return QStringLiteral("Permission denied");
     case PathNotFound: return QStringLiteral("Path not found");
     case InvalidPicture: return QStringLiteral("Invalid picture");
+    case CommandTooLong: return QStringLiteral("the list is too long for one command");
     default: return QString();
     }
 }

@@ -57,6 +57,12 @@ QList<QImage> moviePictures(const QString& movie)
     return pictures;
 }
 
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // What the window showed while a run went on, sampled at every turn of the event loop.
 struct Watch {
     struct Seen {
@@ -99,8 +105,21 @@ struct ConvertFixture : FormFixture {
     QString output = temp.filePath(QStringLiteral("out"));
 
     // The converter in the program folder: the real one, or none; a slow one runs the real
-    // one after a pause, long enough to act while it runs.
-    enum class Converter { Real, Missing, Slow };
+    // one after a pause, long enough to act while it runs. A recording one notes the list
+    // file it is given (its path, mode and bytes, under report/) and runs the real one; a
+    // sleeping one sleeps for a minute instead of converting many to one or a file named
+    // "slow...", and converts the others.
+    enum class Converter { Real, Missing, Slow, Recording, Sleeping };
+    QString report = temp.filePath(QStringLiteral("report"));
+
+    void writeScript(const QString& tool, const QByteArray& body)
+    {
+        QFile script(tool);
+        script.open(QIODevice::WriteOnly);
+        script.write("#!/bin/sh\n" + body);
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     Form1& start(Converter converter = Converter::Real)
     {
@@ -115,6 +134,17 @@ struct ConvertFixture : FormFixture {
             script.write("#!/bin/sh\nsleep 0.4\nexec '" PNG2SWF_PATH "' \"$@\"\n");
             script.close();
             script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
+        if (converter == Converter::Recording) {
+            QDir().mkpath(report);
+            writeScript(tool, "r='" + QFile::encodeName(report) + "'\nprevious=\nfor a do\n"
+                              "  if [ \"$previous\" = --files-from ]; then\n"
+                              "    printf %s \"$a\" >\"$r/path\"; stat -c %a \"$a\" >\"$r/mode\"; cp \"$a\" \"$r/list\"\n"
+                              "  fi\n  previous=$a\ndone\nexec '" PNG2SWF_PATH "' \"$@\"\n");
+        }
+        if (converter == Converter::Sleeping) {
+            writeScript(tool, "for a do case \"$a\" in --files-from|*/slow*) exec sleep 60;; esac; done\n"
+                              "exec '" PNG2SWF_PATH "' \"$@\"\n");
         }
         Form1& window = load();
         window.Text1->setText(QStringLiteral("0.5"));
@@ -608,6 +638,222 @@ private slots:
         fixture.verifyResultMessage(QStringLiteral("Done.\r\rOutput SWF files are located in ") + fixture.output);
         QCOMPARE(QDir(fixture.output).entryList(QDir::Files), QStringList({"a.swf"}));
         fixture.verifyIdle();
+    }
+    // One to one: no movie of a run replaces another of the same run. The later ones get
+    // "x (2).swf", "x (3).swf", ... and are named after "Done."; movies left from an earlier
+    // run are replaced, so a second run gives the same names again.
+    void sameNamesOneToOne_data()
+    {
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("same folder by name") << false;
+        QTest::newRow("same folder through a link") << true;
+    }
+    void sameNamesOneToOne()
+    {
+        QFETCH(bool, throughALink);
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        QString folder = fixture.output; // where the same-named movies go
+        QString named = fixture.output;  // how later entries name that folder
+        if (throughALink) {
+            // Option4 puts each movie beside its input; link/ is pictures/ by another name.
+            fixture.mode(form.Option2, form.Option4);
+            folder = fixture.pictures;
+            named = fixture.temp.filePath("link");
+            QVERIFY(QFile::link(fixture.pictures, named));
+            fixture.add({"x.png"});
+            fixture.add({"x.PNG", "x.Png"}, named);
+        } else {
+            fixture.mode(form.Option2, form.Option3);
+            fixture.add({"x.png"}, fixture.temp.filePath("d1"));
+            fixture.add({"x.png"}, fixture.temp.filePath("d2"));
+            fixture.add({"x.png"}, fixture.temp.filePath("d3"));
+        }
+        fixture.add({"y.png"}, fixture.temp.filePath("d4"));
+        // Left from an earlier run: replaced.
+        for (const char* stale : {"/x.swf", "/x (2).swf"}) {
+            QFile old(folder + stale);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const QString located = throughALink ? fixture.temp.filePath("d4/") : fixture.output;
+        const QString expected = QStringLiteral("Done.\r\rOutput SWF files are located in ") + located
+                                 + QStringLiteral("\r\r") + named + QStringLiteral("/x (2).swf\r") + named
+                                 + QStringLiteral("/x (3).swf");
+        for (int round = 1; round <= 2; ++round) {
+            fixture.platform.messages.clear();
+            fixture.click();
+            fixture.verifyResultMessage(expected);
+            QCOMPARE(moviePictures(folder + "/x.swf"), QList<QImage>{picture(1)});
+            QCOMPARE(moviePictures(folder + "/x (2).swf"), QList<QImage>{picture(2)});
+            QCOMPARE(moviePictures(folder + "/x (3).swf"), QList<QImage>{picture(3)});
+            QVERIFY(!QFile::exists(folder + "/x (4).swf"));
+            fixture.verifyIdle();
+        }
+    }
+
+    void renamedMoviesAreNamedUpToTen()
+    {
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option2, form.Option3);
+        for (int i = 1; i <= 13; ++i)
+            fixture.add({"x.png"}, fixture.temp.filePath(QStringLiteral("d%1").arg(i)));
+        fixture.click();
+        QStringList lines{"Done.", "", "Output SWF files are located in " + fixture.output, ""};
+        for (int k = 2; k <= 11; ++k)
+            lines << fixture.output + QStringLiteral("/x (%1).swf").arg(k);
+        lines << QStringLiteral("and 2 more");
+        fixture.verifyResultMessage(lines.join(QLatin1Char('\r')));
+        QCOMPARE(QDir(fixture.output).entryList(QDir::Files).size(), 13);
+        QCOMPARE(moviePictures(fixture.output + "/x (13).swf"), QList<QImage>{picture(13)});
+    }
+
+    // Many to one hands png2swf its inputs in a list file: NUL-separated, the names' bytes
+    // unchanged, readable by the user only, and gone when the run ends, also after a failure.
+    void manyToOneUsesAPrivateListFile_data()
+    {
+        QTest::addColumn<bool>("withABadFile");
+        QTest::newRow("converts") << false;
+        QTest::newRow("fails") << true;
+    }
+    void manyToOneUsesAPrivateListFile()
+    {
+        QFETCH(bool, withABadFile);
+        ConvertFixture fixture;
+        Form1& form = fixture.start(ConvertFixture::Converter::Recording);
+        fixture.mode(form.Option1, form.Option3);
+        QStringList inputs = fixture.add({"two\nlines.png", "quote\"d 'both'.png", "-o.png", "-r2.png", "--.png",
+                                          QString::fromUtf8("Фото 日本 é.png"), "tab\t.png"});
+        if (withABadFile) {
+            inputs << fixture.pictures + "/missing.png";
+            form.ListView1->rows().append(inputs.last());
+        }
+        fixture.click();
+
+        QByteArray expectedList;
+        for (const QString& input : inputs)
+            expectedList += QFile::encodeName(input) + '\0';
+        QCOMPARE(readAll(fixture.report + "/list"), expectedList);
+        QCOMPARE(readAll(fixture.report + "/mode"), QByteArray("600\n"));
+        const QString listFile = QString::fromUtf8(readAll(fixture.report + "/path"));
+        QVERIFY(!listFile.isEmpty());
+        QVERIFY2(!QFile::exists(listFile), qPrintable(listFile));
+        const QString movie = fixture.output + "/output.swf";
+        if (withABadFile) {
+            QCOMPARE(fixture.platform.messages.size(), 1);
+            QVERIFY(fixture.platform.messages.first().text.startsWith("Conversion failed.\r\rpng2swf: "));
+            QVERIFY(!QFile::exists(movie));
+        } else {
+            fixture.verifyResultMessage(QStringLiteral("Done.\r\rSWF file created: ") + movie);
+            QList<QImage> expected;
+            for (int i = 1; i <= inputs.size(); ++i)
+                expected << picture(i);
+            QCOMPARE(moviePictures(movie), expected);
+        }
+        fixture.verifyIdle();
+    }
+
+    // Gathering a long list still shows the entries on the bar and lets the window handle
+    // its events while it goes (the watch only sees what an event pump lets it see).
+    void gatheringALongListShowsProgress()
+    {
+        ConvertFixture fixture;
+        Form1& form = fixture.start(ConvertFixture::Converter::Missing);
+        fixture.mode(form.Option1, form.Option3);
+        QStringList many;
+        for (int i = 0; i < 20000; ++i)
+            many << fixture.pictures + QStringLiteral("/%1.png").arg(i);
+        form.ListView1->rows().append(many);
+        Watch watch(form);
+        fixture.click();
+        // The pointer becomes the hourglass after the first pump.
+        QVERIFY(watch.showed("Processing: 0.png", 0, MousePointer::Default));
+        QVERIFY(watch.showed("Processing: 19999.png", 100));
+        QCOMPARE(fixture.platform.messages.size(), 1);
+        QVERIFY(fixture.platform.messages.first().text.startsWith("Conversion failed.\r\rCannot start "));
+        fixture.verifyIdle();
+    }
+
+    // More images than a movie holds: png2swf refuses at once and says why.
+    void moreImagesThanAMovieHolds()
+    {
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option1, form.Option3);
+        QStringList many;
+        for (int i = 0; i < 65536; ++i)
+            many << fixture.pictures + QStringLiteral("/%1.png").arg(i);
+        form.ListView1->rows().append(many);
+        Watch watch(form);
+        fixture.click();
+        fixture.verifyResultMessage(QStringLiteral("Conversion failed.\r\rpng2swf: ") + fixture.output
+                                    + QStringLiteral("/output.swf: too many images: 65536 (a movie holds at most 65535 frames)"));
+        QVERIFY(watch.showed("Processing: 65535.png", 100));
+        fixture.verifyIdle();
+    }
+
+    // Escape during a run asks "Stop converting?"; Yes stops the converter and the run, No
+    // lets it go on. Without a run Escape does nothing.
+    void escapeStopsARun_data()
+    {
+        QTest::addColumn<bool>("manyToOne");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("many to one, Yes") << true << true << QStringLiteral("Conversion stopped.");
+        QTest::newRow("one to one, Yes") << false << true
+                                         << QStringLiteral("Conversion stopped.\r\rMovies finished: 1 of 3");
+        QTest::newRow("one to one, No") << false << false << QStringLiteral("Done.\r\rOutput SWF files are located in ");
+    }
+    void escapeStopsARun()
+    {
+        QFETCH(bool, manyToOne);
+        QFETCH(bool, yes);
+        QFETCH(QString, result);
+        ConvertFixture fixture;
+        Form1& form = fixture.start(yes ? ConvertFixture::Converter::Sleeping : ConvertFixture::Converter::Slow);
+        fixture.mode(manyToOne ? form.Option1 : form.Option2, form.Option3);
+        fixture.add({"a.png", "slow.png", "c.png"});
+        QTest::keyClick(&form, Qt::Key_Escape);
+        QCOMPARE(fixture.platform.messages.size(), 0);
+
+        fixture.platform.messageAnswers << (yes ? MessageAnswer::Yes : MessageAnswer::No);
+        // Escape while the converter of the second entry (the only one, many to one) runs.
+        fixture.platform.onMessage = [&](const velmora::testing::ShownMessage& shown) {
+            if (shown.buttons == MessageButtons::YesNo) {
+                QCOMPARE(form.mousePointer(), MousePointer::Hourglass);
+                QCOMPARE(form.ProgressBar1->text(), manyToOne ? QStringLiteral("Processing: c.png")
+                                                              : QStringLiteral("Processing: slow.png"));
+            }
+        };
+        QTimer escape;
+        escape.setInterval(50);
+        QObject::connect(&escape, &QTimer::timeout, [&] {
+            if (form.ProgressBar1->text() == (manyToOne ? "Processing: c.png" : "Processing: slow.png")) {
+                escape.stop();
+                QTest::keyClick(form.ListView1, Qt::Key_Escape);
+            }
+        });
+        escape.start();
+        fixture.click();
+
+        QCOMPARE(fixture.platform.messages.size(), 2);
+        const velmora::testing::ShownMessage question = fixture.platform.messages.first();
+        QCOMPARE(question.text, QStringLiteral("Stop converting?"));
+        QCOMPARE(question.title, form.applicationTitle());
+        QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QCOMPARE(fixture.platform.messages.last().text, yes ? result : result + fixture.output);
+        QCOMPARE(fixture.platform.messages.last().buttons, MessageButtons::Ok);
+        if (!manyToOne)
+            QCOMPARE(QDir(fixture.output).entryList(QDir::Files),
+                     yes ? QStringList{"a.swf"} : QStringList({"a.swf", "c.swf", "slow.swf"}));
+        else
+            QVERIFY(!QFile::exists(fixture.output + "/output.swf"));
+        fixture.verifyIdle();
+
+        // The run is over: Escape asks nothing.
+        QTest::keyClick(form.ListView1, Qt::Key_Escape);
+        QCOMPARE(fixture.platform.messages.size(), 2);
     }
 };
 

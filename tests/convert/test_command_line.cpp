@@ -2,6 +2,7 @@
 // argument vector, which is checked against png2swf's own option parser.
 
 #include "CommandLine.h"
+#include "InputListFile.h"
 #include "LocaleGuard.h"
 
 #include "options.h"
@@ -275,12 +276,15 @@ private slots:
         InputList inputs;
         inputs.append(QStringLiteral("/pics/a.png"));
         inputs.append(QStringLiteral("/pics/b.png"));
+        inputs.listFile = QStringLiteral("/tmp/velmora-inputs-x.list");
         const ConverterCommand command =
             ManyToOneCommand(ToolPath(QStringLiteral("/opt/conv")), QStringLiteral("0.5"), inputs, output, QLocale::c());
         QCOMPARE(command.text,
                  QStringLiteral(R"("/opt/conv/png2swf" -r 2 "/pics/a.png" "/pics/b.png"  -o "/out/output.swf")"));
         QCOMPARE(command.program, Tool);
-        QCOMPARE(command.arguments, (QStringList{"-r", "2", "-o", "/out/output.swf", "--", "/pics/a.png", "/pics/b.png"}));
+        QCOMPARE(command.arguments,
+                 (QStringList{"-r", "2", "-o", "/out/output.swf", "--files-from", "/tmp/velmora-inputs-x.list", "-0"}));
+        QCOMPARE(inputs.nulSeparated, QByteArray("/pics/a.png\0/pics/b.png\0", 24));
 
         InputList one;
         one.append(QStringLiteral("/pics/a.png"));
@@ -368,6 +372,8 @@ private slots:
         QTest::newRow("looks like --embed-png") << "--embed-png";
         QTest::newRow("double dash") << "--";
         QTest::newRow("single dash") << "-";
+        QTest::newRow("line feed") << "/pics/two\nlines.png";
+        QTest::newRow("carriage return and tab") << "/pics/a\r\tb.png";
     }
     void pathsStaySingleArguments()
     {
@@ -378,14 +384,16 @@ private slots:
         inputs.append(QStringLiteral("/pics/first.png"));
         inputs.append(path);
         inputs.append(QStringLiteral("/pics/last.png"));
+        const InputListFile listFile(inputs.nulSeparated);
+        inputs.listFile = listFile.path();
         const ConverterCommand many = ManyToOneCommand(Tool, QStringLiteral("0.5"), inputs, output, QLocale::c());
         QCOMPARE(many.program, Tool);
-        QCOMPARE(many.arguments,
-                 (QStringList{"-r", "2", "-o", output, "--", "/pics/first.png", path, "/pics/last.png"}));
+        QCOMPARE(many.arguments, (QStringList{"-r", "2", "-o", output, "--files-from", listFile.path(), "-0"}));
         QVERIFY(many.text.contains(QStringLiteral(" \"") + path + QStringLiteral("\" ")));
 
+        // png2swf reads the very paths back from the list file.
         png2swf::Options parsed = parseAsConverter(many.arguments);
-        QCOMPARE(parsed.inputs, toStd(inputs.paths));
+        QCOMPARE(parsed.inputs, toStd({"/pics/first.png", path, "/pics/last.png"}));
         QCOMPARE(parsed.output, output.toStdString());
         QCOMPARE(parsed.rate, 2.0);
         QVERIFY(!parsed.embed_png);

@@ -1,5 +1,5 @@
-// The file list view's own set-up: row height, horizontal scrolling of a wide column, and
-// keyboard focus leaving the list with Tab.
+// The file list view's own set-up: row height, horizontal scrolling of a wide column,
+// painting of rows that arrive one at a time, and keyboard focus leaving the list with Tab.
 
 #include "FileListView.h"
 
@@ -61,6 +61,27 @@ private slots:
         view.scrollToBottom();
         QCoreApplication::processEvents();
         QCOMPARE(view.rowAt(view.viewport()->height() - 1), 99);
+    }
+
+    // Rows appended one at a time while the window handles its events are painted once
+    // the frame is over: painting is held, never lost.
+    void appendedRowsArePainted()
+    {
+        FileListView view;
+        fill(view, 0);
+        view.resize(400, 200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const QImage empty = view.viewport()->grab().toImage();
+        for (int i = 0; i < 300; ++i) {
+            view.rows().append(QStringLiteral("/pictures/IMG_%1.png").arg(i));
+            QCoreApplication::processEvents();
+        }
+        QTRY_VERIFY(view.updatesEnabled());
+        QCoreApplication::processEvents();
+        QVERIFY(view.viewport()->grab().toImage() != empty);
+        QCOMPARE(view.rowAt(0), 0);
+        QCOMPARE(view.rows().count(), 300);
     }
 
     // Home and End reach the first and last row; Left and Right scroll a wide column.

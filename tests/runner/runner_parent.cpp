@@ -2,6 +2,7 @@
 // closing the window does. Usage: runner_parent CHILD ARGUMENTS...
 #include "RunAndWait.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
         return 2;
+    QCoreApplication app(argc, argv);
     QStringList arguments;
     for (int i = 2; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

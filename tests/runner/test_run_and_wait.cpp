@@ -1,3 +1,4 @@
+#include "Failure.h"
 #include "ProgressBar.h"
 #include "RunAndWait.h"
 
@@ -90,6 +91,43 @@ private slots:
         QVERIFY2(cycles >= 1 && cycles <= 2, qPrintable(QString::number(cycles)));
     }
 
+    // The window's events are handled as they come, not at the next cycle: with one cycle
+    // a minute, a timer that fires during the wait still runs at once (here it lets the
+    // child end), and the child's end ends the wait in the first cycle.
+    void eventsAreHandledDuringACycle()
+    {
+        QTemporaryDir temp;
+        const QString release = temp.filePath("release");
+        ChildRun run;
+        run.pollIntervalMs = 60000;
+        int cycles = 0;
+        run.cycleDone = [&](int cycle) { cycles = cycle; };
+        bool handled = false;
+        QTimer::singleShot(20, [&] {
+            handled = true;
+            QFile(release).open(QIODevice::WriteOnly);
+        });
+        QCOMPARE(RunAndWait(Child, {"--until", release, "--exit", "9"}, HiddenWindow, nullptr, {}, 0, 0, &run), 9);
+        QVERIFY(handled);
+        QCOMPARE(cycles, 1);
+    }
+
+    // terminate() sends SIGTERM to the child of a wait in progress, and only then.
+    void terminateStopsTheChild()
+    {
+        ChildRun run;
+        QCOMPARE(run.terminate(), false);
+        ProgressBar bar;
+        presetBar(bar, QStringLiteral("Processing: a.png"), 100);
+        bool sent = false;
+        QTimer::singleShot(50, [&] { sent = run.terminate(); });
+        QCOMPARE(RunAndWait(Child, {"--sleep", "60000"}, HiddenWindow, &bar, bar.text(), 100, 1, &run),
+                 SignalExitBase + SIGTERM);
+        QVERIFY(sent);
+        QCOMPARE(run.terminate(), false);
+        QCOMPARE(bar.text(), QStringLiteral("Processing: a.png"));
+    }
+
     void aProgramThatCannotStart_data()
     {
         QTest::addColumn<QString>("program");
@@ -107,6 +145,7 @@ private slots:
         QTest::newRow("not executable") << plain << 70;
         QTest::newRow("a folder") << temp->path() << 70;
         QTest::newRow("empty") << QString() << 5;
+        QTest::newRow("a command too long") << Child << int(error::CommandTooLong);
     }
     void aProgramThatCannotStart()
     {
@@ -117,9 +156,13 @@ private slots:
         ChildRun run;
         int cycles = 0;
         run.cycleDone = [&](int) { ++cycles; };
-        const int result = RunAndWait(program, {"-o", "x.swf"}, HiddenWindow, &bar, bar.text(), 42, 1, &run);
+        // One argument beyond what the system takes in one piece (128 KiB) is harmless to
+        // programs that start and too long for the one that is not.
+        const QStringList arguments{"-o", "x.swf", QString(200 * 1024, QLatin1Char('x'))};
+        const int result = RunAndWait(program, arguments, HiddenWindow, &bar, bar.text(), 42, 1, &run);
         QCOMPARE(result, number + ObjectErrorBase);
         QVERIFY(result < 0);
+        QCOMPARE(StartErrorDescription(result), error::description(number));
         QCOMPARE(cycles, 0);
         QCOMPARE(bar.text(), QStringLiteral("Processing: a.png"));
         QCOMPARE(bar.preciseValue(), 42.0);

@@ -1,0 +1,26 @@
+#pragma once
+// Paces what a long loop on the window's thread shows: due() is true at its first call and
+// then at most once per display frame, so a loop over 100,000 list entries repaints the
+// bar and lets the window handle its events about 60 times a second instead of per entry.
+
+#include <QElapsedTimer>
+
+namespace velmora {
+
+class FramePacer {
+public:
+    static constexpr qint64 FrameNs = 16'666'667; // one frame at 60 Hz
+
+    bool due()
+    {
+        if (clock_.isValid() && clock_.nsecsElapsed() < FrameNs)
+            return false;
+        clock_.start();
+        return true;
+    }
+
+private:
+    QElapsedTimer clock_;
+};
+
+} // namespace velmora
