@@ -1,14 +1,20 @@
 #!/usr/bin/env bash
-# Installs the Debian packages of scripts/packages.txt that are missing.
+# Installs the missing Debian packages of the named sets, scripts/packages-SET.txt:
+#   scripts/install-deps.sh build [test] [fuzz]
 # Runs apt-get directly as root, through sudo otherwise; does nothing when all are present.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+[ $# -gt 0 ] || set -- build
 missing=()
-while read -r pkg; do
-  case "$pkg" in ''|'#'*) continue ;; esac
-  status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
-  [ "$status" = installed ] || missing+=("$pkg")
-done < "$here/packages.txt"
+for set_name in "$@"; do
+  list=$here/packages-$set_name.txt
+  [ -f "$list" ] || { echo "install-deps.sh: no package set '$set_name' ($list)" >&2; exit 2; }
+  while read -r pkg; do
+    case "$pkg" in ''|'#'*) continue ;; esac
+    status=$(dpkg-query -W -f='${db:Status-Status}' "$pkg" 2>/dev/null || true)
+    [ "$status" = installed ] || missing+=("$pkg")
+  done < "$list"
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "Installing missing packages: ${missing[*]}"
 sudo=()
