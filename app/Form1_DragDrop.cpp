@@ -1,5 +1,5 @@
-// Files and folders dropped on the list from the desktop: a file is appended as given,
-// a folder is walked and every file below it appended.
+// Files and folders dropped on the list from the desktop (or named on the command line):
+// a file is appended as given, a folder is walked and every file below it appended.
 
 #include "Form1.h"
 
@@ -39,7 +39,11 @@ void Form1::ListView1_OLEDragOver(const QMimeData* dropped, Qt::DropAction& drop
 void Form1::ListView1_OLEDragDrop(const QMimeData* dropped)
 {
     // Taken in full before the first folder walk lets other events run.
-    const QStringList paths = droppedPaths(dropped);
+    AddAsDropped(droppedPaths(dropped));
+}
+
+void Form1::AddAsDropped(const QStringList& paths)
+{
     for (const QString& path : paths) {
         const int attributes = FileAttributes(path);
         if (attributes == -1) {
