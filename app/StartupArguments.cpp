@@ -20,9 +20,10 @@ void DescribeCommandLine(QCommandLineParser& parser)
                    "are added to the list as if they were dropped on it."));
     parser.addHelpOption();
     parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"),
-                                 QCoreApplication::translate("velmora", "PNG files, or folders whose files are all added."),
-                                 QStringLiteral("[FILE_OR_FOLDER...]"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE_OR_FOLDER"),
+        QCoreApplication::translate("velmora", "A file to add, or a folder whose files (at any depth) are all added."),
+        QStringLiteral("[FILE_OR_FOLDER...]"));
 }
 
 QStringList PathsToOpen(const QCommandLineParser& parser, const QString& workingFolder)
