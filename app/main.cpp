@@ -1,7 +1,7 @@
-#include "StartupArguments.h"
 #include "Form1.h"
 #include "QtPlatform.h"
 #include "SettingsStore.h"
+#include "StartupArguments.h"
 #include "velmora_version.h"
 
 #include <QApplication>
