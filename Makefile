@@ -1,24 +1,40 @@
-# Quick start: `make run` starts the window, `make test` runs the whole suite.
+# Quick start: `make run` builds and starts the window, `make test` runs the whole suite.
+#   make run      build set of packages; builds only velmora and png2swf; starts the window
+#   make test     adds the test set of packages; builds everything; runs CTest
+#   make install  builds the programs and installs them under PREFIX (default /usr/local)
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # CI builds treat warnings as errors.
 WERROR ?= $(if $(CI),ON,OFF)
 JOBS ?= $(shell nproc)
+PROGRAMS = velmora png2swf
 
-.PHONY: all deps configure build run test bench install clean
+CMAKE_CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVELMORA_WERROR=$(WERROR)
+
+.PHONY: all deps deps-test configure configure-all programs build run test bench install deb clean
 
 all: build
 
 deps:
-	@scripts/install-deps.sh
+	@scripts/install-deps.sh build
 
+deps-test:
+	@scripts/install-deps.sh build test
+
+# A first configure without the test packages leaves the tests out; `make test` turns them on.
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVELMORA_WERROR=$(WERROR) >/dev/null
+	@$(CMAKE_CONFIGURE) $(if $(wildcard $(BUILD_DIR)/CMakeCache.txt),,-DBUILD_TESTING=OFF) >/dev/null
 
-build: configure
+configure-all: deps-test
+	@$(CMAKE_CONFIGURE) -DBUILD_TESTING=ON >/dev/null
+
+programs: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target $(PROGRAMS)
+
+build: configure-all
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+run: programs
 	$(BUILD_DIR)/velmora
 
 test: build
@@ -27,8 +43,12 @@ test: build
 bench: build
 	@for b in bench/*.sh; do echo "== $$b"; BUILD_DIR=$(abspath $(BUILD_DIR)) bash $$b || exit 1; done
 
-install: build
+install: programs
 	cmake --install $(BUILD_DIR) --prefix $(or $(PREFIX),/usr/local)
+
+# A Debian package of the installed files, checked with lintian.
+deb: build
+	@scripts/build-deb.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -5,6 +5,7 @@
 
 #include <QCursor>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -99,6 +100,8 @@ public:
     // Sets dropEffect to Qt::IgnoreAction when the data holds no files.
     void ListView1_OLEDragOver(const QMimeData* data, Qt::DropAction& dropEffect);
     void ListView1_OLEDragDrop(const QMimeData* data);
+    // What a drop of these full paths does; also used for the paths named on the command line.
+    void AddAsDropped(const QStringList& paths);
     void ListView1_ItemClick(int row);
     void ListView1_MouseDown(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);
     void ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);

@@ -1,6 +1,6 @@
-// Files and folders dropped on the list from the desktop: a file is appended as given,
-// a folder is walked and every file below it appended. A folder below that cannot be read
-// is told in a message once the rest of the drop is added.
+// Files and folders dropped on the list from the desktop (or named on the command line):
+// a file is appended as given, a folder is walked and every file below it appended. A
+// folder below that cannot be read is told in a message once the rest of the drop is added.
 
 #include "Form1.h"
 
@@ -42,7 +42,11 @@ void Form1::ListView1_OLEDragOver(const QMimeData* dropped, Qt::DropAction& drop
 void Form1::ListView1_OLEDragDrop(const QMimeData* dropped)
 {
     // Taken in full before the first folder walk lets other events run.
-    const QStringList paths = droppedPaths(dropped);
+    AddAsDropped(droppedPaths(dropped));
+}
+
+void Form1::AddAsDropped(const QStringList& paths)
+{
     // The whole drop is one addition: what is added while its folders are read lands
     // after it.
     Additions::Addition addition = ListView1->additions().begin();

@@ -4,6 +4,7 @@
 #   scripts/fuzz-converter.sh [SECONDS]      default 180
 # New crashers land in converter/fuzz/regressions/, which a normal test replays.
 set -euo pipefail
+"$(dirname "$0")/install-deps.sh" build fuzz
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-180}
 work=$(mktemp -d)

@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "options.h"
 #include "progress.h"
+#include "velmora_version.h"
 
 #include <csignal>
 #include <cstdio>
@@ -11,10 +12,6 @@
 #include <exception>
 #include <string>
 #include <vector>
-
-#ifndef PNG2SWF_VERSION
-#define PNG2SWF_VERSION "0"
-#endif
 
 namespace {
 
@@ -44,7 +41,7 @@ int main(int argc, char** argv) {
     try {
         switch (parse_command_line(args, options)) {
             case Command::kHelp: std::fputs(kUsageText, stdout); return 0;
-            case Command::kVersion: std::puts("png2swf " PNG2SWF_VERSION); return 0;
+            case Command::kVersion: std::puts("png2swf " VELMORA_VERSION); return 0;
             case Command::kConvert: break;
         }
     } catch (const UsageError& e) {

@@ -33,13 +33,19 @@ TEST_P(Variants, DecodersGiveTheSamples) {
     const PngFixture& fixture = GetParam().second;
     const B png = png_bytes(fixture);
     const B want = expected_rgba(fixture);
-    for (bool spng : {false, true}) {
-        const png2swf::RgbaImage img =
-            spng ? png2swf::decode_png_spng(png.data(), png.size()) : png2swf::decode_png(png.data(), png.size());
+    using Decode = png2swf::RgbaImage (*)(const B&);
+    const std::pair<const char*, Decode> decoders[] = {
+        {"libpng", [](const B& data) { return png2swf::decode_png(data.data(), data.size()); }},
+#ifdef PNG2SWF_HAVE_SPNG  // when libspng is installed
+        {"libspng", [](const B& data) { return png2swf::decode_png_spng(data.data(), data.size()); }},
+#endif
+    };
+    for (const auto& [library, decode] : decoders) {
+        const png2swf::RgbaImage img = decode(png);
         ASSERT_EQ(img.width, fixture.width);
         ASSERT_EQ(img.height, fixture.height);
         const B got(img.pixels.get(), img.pixels.get() + img.size());
-        EXPECT_EQ(first_difference(got, want, static_cast<int>(fixture.width)), "") << (spng ? "libspng" : "libpng");
+        EXPECT_EQ(first_difference(got, want, static_cast<int>(fixture.width)), "") << library;
     }
 }
 
