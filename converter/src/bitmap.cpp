@@ -23,8 +23,7 @@ libdeflate_compressor* Deflater::compressor(int level) {
     return c;
 }
 
-int Deflater::level_for(const std::uint8_t* data, std::size_t size) {
-    if (fixed_level_ != kAdaptiveLevel) return fixed_level_;
+double Deflater::sample_ratio(const std::uint8_t* data, std::size_t size) {
     // Three 32 KB slices (start, middle, end) compressed at the fastest level.
     constexpr std::size_t kSlice = 32 * 1024;
     std::uint8_t out[kSlice + 1024];
@@ -38,8 +37,13 @@ int Deflater::level_for(const std::uint8_t* data, std::size_t size) {
         packed += got ? got : n;
         if (size <= kSlice) break;
     }
-    const double ratio = packed ? double(in) / double(packed) : 1.0;
-    return ratio < 2 ? kLevelNoise : ratio < 4 ? kLevelPhoto : kLevelGraphics;
+    return packed ? double(in) / double(packed) : 1.0;
+}
+
+int Deflater::level_for(const std::uint8_t* data, std::size_t size) {
+    if (fixed_level_ != kAdaptiveLevel) return fixed_level_;
+    const double ratio = sample_ratio(data, size);
+    return ratio < 2 ? kLevelNoise : ratio < kGraphicsRatio ? kLevelPhoto : kLevelGraphics;
 }
 
 std::uint8_t* Scratch::get(std::size_t size) {

@@ -22,6 +22,8 @@ inline constexpr int kLevelNoise = 1;
 inline constexpr int kLevelPhoto = 4;
 inline constexpr int kLevelGraphics = 5;
 inline constexpr int kAdaptiveLevel = 0;
+// Samples that compress at least this well (see Deflater::sample_ratio) are graphics.
+inline constexpr double kGraphicsRatio = 4;
 
 // Memory reused from one image to the next: it grows to the largest need and stays.
 class Scratch {
@@ -58,6 +60,9 @@ public:
 
     // The level zlib() uses for `data`.
     int level_for(const std::uint8_t* data, std::size_t size);
+
+    // How well samples of `data` compress at the fastest level (input / output).
+    double sample_ratio(const std::uint8_t* data, std::size_t size);
 
     Scratch& mapped_scratch() { return mapped_; }
 

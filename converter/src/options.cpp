@@ -7,7 +7,7 @@
 namespace png2swf {
 
 const char* const kUsageText =
-    "Usage: png2swf [-r RATE] [--embed-png] INPUT.png... -o OUTPUT.swf\n"
+    "Usage: png2swf [-r RATE] [--embed-png] [--whole-frames] INPUT.png... -o OUTPUT.swf\n"
     "Turns PNG images into an SWF (Flash) movie, one image after another.\n"
     "\n"
     "  -r, --rate RATE   images per second (default 1); \".\" or \",\" as decimal\n"
@@ -15,6 +15,8 @@ const char* const kUsageText =
     "  -o, --output FILE the movie to write; replaced only once it is complete\n"
     "      --embed-png   put the PNG files into the movie unchanged (smaller, faster;\n"
     "                    RGB images without alpha still become lossless bitmaps)\n"
+    "      --whole-frames store every image whole, not only what changed since the\n"
+    "                    image before (for tools that take frames out of a movie)\n"
     "  -h, --help        show this help\n"
     "      --version     show the version\n"
     "  --                everything after it is an input file\n"
@@ -51,6 +53,10 @@ Command parse_command_line(const std::vector<std::string>& args, Options& option
         if (a == "--version") return Command::kVersion;
         if (a == "--embed-png") {
             options.embed_png = true;
+            continue;
+        }
+        if (a == "--whole-frames") {
+            options.whole_frames = true;
             continue;
         }
         // Options with a value: "-r 2", "-r2", "--rate 2", "--rate=2" (and the same for -o).

@@ -1,4 +1,4 @@
-// The command line: png2swf [-r RATE] [--embed-png] INPUT... -o OUTPUT
+// The command line: png2swf [-r RATE] [--embed-png] [--whole-frames] INPUT... -o OUTPUT
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@ namespace png2swf {
 struct Options {
     double rate = 1;  // images per second
     bool embed_png = false;
+    bool whole_frames = false;  // every image as one bitmap, never only its changes
     std::vector<std::string> inputs;
     std::string output;
     unsigned threads = 0;  // 0: one per processor

@@ -1,0 +1,122 @@
+#include "frame_choice.h"
+
+#include "failure.h"
+#include "swf.h"
+
+#include <cstring>
+#include <utility>
+
+namespace png2swf {
+
+FrameChooser::FrameChooser(bool whole_frames, std::string too_many_subject)
+    : whole_frames_(whole_frames), subject_(std::move(too_many_subject)) {}
+
+void FrameChooser::allocate_ids(FrameChoice& c) {
+    if (next_id_ + 1 > swf::kMaxCharacterId)
+        throw Failure(subject_, "too many different images: a movie holds at most " +
+                                    std::to_string(swf::kMaxCharacterId / 2));
+    c.bitmap_id = static_cast<std::uint16_t>(next_id_++);
+    c.shape_id = static_cast<std::uint16_t>(next_id_++);
+}
+
+void FrameChooser::copy_image(const RgbaImage& from, RgbaImage& to) {
+    if (to.capacity < from.size() || !to.pixels) {
+        to.pixels.reset();
+        to.pixels = allocate_pixels(from.width, from.height, 4);
+        to.capacity = from.size();
+    }
+    to.width = from.width;
+    to.height = from.height;
+    std::memcpy(to.pixels.get(), from.pixels.get(), from.size());
+}
+
+void FrameChooser::remember_whole(const RgbaImage& pixels) {
+    whole_known_ = !whole_frames_;  // whole images never get patches then
+    if (whole_known_) copy_image(pixels, whole_);
+}
+
+void FrameChooser::show_whole(FrameChoice& c, std::uint16_t shape_id) {
+    c.replace_whole = anything_shown_;
+    c.remove_patch = patch_shown_;
+    anything_shown_ = true;
+    patch_shown_ = false;
+    whole_shape_ = shape_id;
+}
+
+FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, const RgbaImage* pixels,
+                                 RgbaImage& patch) {
+    FrameChoice c;
+    if (!pixels) {
+        // Not decoded: only the file tells what it shows.
+        const auto known = shape_by_file_.find(same_file_as);
+        if (known != shape_by_file_.end()) {
+            c.kind = FrameChoice::kShowWhole;
+            c.shape_id = known->second;
+        } else {
+            c.kind = FrameChoice::kWhole;
+            allocate_ids(c);
+            shape_by_file_[index] = c.shape_id;
+        }
+        show_whole(c, c.kind == FrameChoice::kWhole ? c.shape_id : known->second);
+        whole_known_ = previous_known_ = false;
+        return c;
+    }
+
+    const ImageHash hash = image_hash(*pixels);
+    if (!whole_frames_ && previous_known_ && hash == previous_hash_ && previous_.width == pixels->width &&
+        previous_.height == pixels->height && std::memcmp(previous_.pixels.get(), pixels->pixels.get(), pixels->size()) == 0) {
+        c.kind = FrameChoice::kRepeat;
+        return c;
+    }
+
+    const auto known = shape_by_content_.find(hash);
+    if (known != shape_by_content_.end()) {
+        if (!whole_frames_ && anything_shown_ && known->second == whole_shape_) {
+            c.kind = FrameChoice::kDropPatch;  // back to the whole image under the patch
+            c.remove_patch = patch_shown_;
+            patch_shown_ = false;
+        } else {
+            c.kind = FrameChoice::kShowWhole;
+            c.shape_id = known->second;
+            show_whole(c, known->second);
+            remember_whole(*pixels);
+        }
+    } else {
+        bool patched = false;
+        if (!whole_frames_ && whole_known_ && whole_.width == pixels->width && whole_.height == pixels->height) {
+            const ImageChange change = compare_images(whole_, *pixels);
+            const double total = double(pixels->width) * pixels->height;
+            if (change.changed == 0) {
+                c.kind = FrameChoice::kDropPatch;
+                c.remove_patch = patch_shown_;
+                patch_shown_ = false;
+                patched = true;
+            } else if (!change.needs_replacing && double(change.changed) <= kPatchShare * total) {
+                c.kind = FrameChoice::kPatch;
+                allocate_ids(c);
+                c.box = with_margin(change.box, pixels->width, pixels->height);
+                c.replace_patch = patch_shown_;
+                extract_patch(whole_, *pixels, c.box, patch);
+                patch_shown_ = true;
+                patched = true;
+            }
+        }
+        if (!patched) {
+            c.kind = FrameChoice::kWhole;
+            allocate_ids(c);
+            show_whole(c, c.shape_id);
+            shape_by_content_[hash] = c.shape_id;
+            shape_by_file_[index] = c.shape_id;
+            remember_whole(*pixels);
+        }
+    }
+    if (c.kind == FrameChoice::kShowWhole) shape_by_file_[index] = c.shape_id;
+    if (!whole_frames_) {
+        copy_image(*pixels, previous_);
+        previous_known_ = true;
+        previous_hash_ = hash;
+    }
+    return c;
+}
+
+}  // namespace png2swf
