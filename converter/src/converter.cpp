@@ -245,7 +245,8 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
         throw Failure(img.path, f.reason());
     }
 
-    const FrameChoice choice = choose(decode ? &memory.pixels : nullptr, memory.layout);
+    const ImageHash hash = decode ? image_hash(memory.pixels) : ImageHash{};
+    const FrameChoice choice = choose(decode ? &memory.pixels : nullptr, hash, memory.layout);
     try {
         switch (choice.kind) {
             case FrameChoice::kWhole:
@@ -339,14 +340,14 @@ private:
             FrameBytes f;
             // Images are compared one after another, in order; everything else runs in parallel.
             bool chosen = false;
-            auto choose = [&](const RgbaImage* pixels, RgbaImage& patch) {
+            auto choose = [&](RgbaImage* pixels, const ImageHash& hash, RgbaImage& patch) {
                 wait_turn(index);
                 chosen = true;
                 struct PassTurn {
                     FramePipeline* pipeline;
                     ~PassTurn() { pipeline->pass_turn(); }
                 } pass{this};
-                return chooser_.choose(index, plan_.images[index].first, pixels, patch);
+                return chooser_.choose(index, plan_.images[index].first, pixels, hash, patch);
             };
             try {
                 if (!deflater) deflater = std::make_unique<Deflater>(level);

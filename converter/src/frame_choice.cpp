@@ -43,8 +43,8 @@ void FrameChooser::show_whole(FrameChoice& c, std::uint16_t shape_id) {
     whole_shape_ = shape_id;
 }
 
-FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, const RgbaImage* pixels,
-                                 RgbaImage& patch) {
+FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, RgbaImage* pixels,
+                                 const ImageHash& hash, RgbaImage& patch) {
     FrameChoice c;
     if (!pixels) {
         // Not decoded: only the file tells what it shows.
@@ -62,9 +62,9 @@ FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, co
         return c;
     }
 
-    const ImageHash hash = image_hash(*pixels);
-    if (!whole_frames_ && previous_known_ && hash == previous_hash_ && previous_.width == pixels->width &&
-        previous_.height == pixels->height && std::memcmp(previous_.pixels.get(), pixels->pixels.get(), pixels->size()) == 0) {
+    const RgbaImage& previous = previous_is_whole_ ? whole_ : previous_;
+    if (!whole_frames_ && previous_known_ && hash == previous_hash_ && previous.width == pixels->width &&
+        previous.height == pixels->height && std::memcmp(previous.pixels.get(), pixels->pixels.get(), pixels->size()) == 0) {
         c.kind = FrameChoice::kRepeat;
         return c;
     }
@@ -84,14 +84,14 @@ FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, co
     } else {
         bool patched = false;
         if (!whole_frames_ && whole_known_ && whole_.width == pixels->width && whole_.height == pixels->height) {
-            const ImageChange change = compare_images(whole_, *pixels);
-            const double total = double(pixels->width) * pixels->height;
+            const auto most = static_cast<std::size_t>(kPatchShare * double(pixels->width) * pixels->height);
+            const ImageChange change = compare_images(whole_, *pixels, most);
             if (change.changed == 0) {
                 c.kind = FrameChoice::kDropPatch;
                 c.remove_patch = patch_shown_;
                 patch_shown_ = false;
                 patched = true;
-            } else if (!change.needs_replacing && double(change.changed) <= kPatchShare * total) {
+            } else if (!change.needs_replacing && !change.over_limit) {
                 c.kind = FrameChoice::kPatch;
                 allocate_ids(c);
                 c.box = with_margin(change.box, pixels->width, pixels->height);
@@ -111,11 +111,12 @@ FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, co
         }
     }
     if (c.kind == FrameChoice::kShowWhole) shape_by_file_[index] = c.shape_id;
-    if (!whole_frames_) {
-        copy_image(*pixels, previous_);
-        previous_known_ = true;
-        previous_hash_ = hash;
-    }
+    // What is shown now: the whole image, or (with a patch) these pixels, kept by taking
+    // their buffer, which the worker no longer needs.
+    previous_known_ = whole_known_;
+    previous_hash_ = hash;
+    previous_is_whole_ = c.kind != FrameChoice::kPatch;
+    if (c.kind == FrameChoice::kPatch) std::swap(previous_, *pixels);
     return c;
 }
 

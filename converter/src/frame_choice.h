@@ -44,10 +44,13 @@ public:
     // `too_many_subject`: the name that the error for running out of character ids is about.
     FrameChooser(bool whole_frames, std::string too_many_subject);
 
-    // Image `index` (decoded `pixels`, or null for an image that is not decoded: an
-    // embedded PNG or a repeat of file `same_file_as`). For kPatch, `patch` receives the
-    // patch's pixels. Throws Failure when the movie runs out of character ids.
-    FrameChoice choose(std::size_t index, std::size_t same_file_as, const RgbaImage* pixels, RgbaImage& patch);
+    // Image `index` (decoded `pixels` with their image_hash(), or null for an image that
+    // is not decoded: an embedded PNG or a repeat of file `same_file_as`). For kPatch,
+    // `patch` receives the patch's pixels, and `pixels` may be swapped for a buffer of
+    // the same capacity whose content is undefined (only kWhole leaves them as they were).
+    // Throws Failure when the movie runs out of character ids.
+    FrameChoice choose(std::size_t index, std::size_t same_file_as, RgbaImage* pixels, const ImageHash& hash,
+                       RgbaImage& patch);
 
     // A patch is written only when it has at most this share of the image's pixels;
     // beyond it a whole image costs about the same and leaves no patch to draw.
@@ -67,8 +70,9 @@ private:
     std::uint16_t whole_shape_ = 0;  // at depth 1
     RgbaImage whole_;                // its pixels, when it was decoded
     bool whole_known_ = false;
-    RgbaImage previous_;  // the picture shown now, when decoded
+    RgbaImage previous_;  // the picture shown now, when decoded and not whole_
     bool previous_known_ = false;
+    bool previous_is_whole_ = false;
     ImageHash previous_hash_;
     std::map<ImageHash, std::uint16_t> shape_by_content_;  // whole images by content
     std::map<std::size_t, std::uint16_t> shape_by_file_;   // whole images by first input index

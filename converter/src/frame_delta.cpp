@@ -58,7 +58,7 @@ ImageHash image_hash(const RgbaImage& image) {
     return {a, b};
 }
 
-ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now) {
+ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::size_t max_changed) {
     ImageChange c;
     const std::uint32_t w = now.width, h = now.height;
     std::uint32_t x0 = w, x1 = 0, y0 = h, y1 = 0;
@@ -80,6 +80,10 @@ ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now) {
         c.changed += row_changed;
         y0 = std::min(y0, y);
         y1 = y;
+        if (c.changed > max_changed) {
+            c.over_limit = true;
+            break;
+        }
     }
     if (c.changed) c.box = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     return c;

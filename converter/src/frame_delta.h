@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 namespace png2swf {
 
@@ -30,8 +31,9 @@ struct ImageChange {
     // A changed pixel is less than opaque over one that is not fully transparent: drawing
     // the new pixels over the old would let the old show through.
     bool needs_replacing = false;
+    bool over_limit = false;  // more than `max_changed` pixels differ: the rest was not looked at
 };
-ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now);
+ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::size_t max_changed = std::numeric_limits<std::size_t>::max());
 
 // The pixels of `now` inside `box`, with every pixel equal to `shown` made fully
 // transparent, so that drawn over `shown` it shows exactly `now`. `out`'s buffer is reused.
