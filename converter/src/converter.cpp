@@ -176,8 +176,8 @@ struct WorkerMemory {
 
 // The lossless bitmap tag of `pixels` (clobbered) into `out`.
 void add_lossless_bitmap(FrameBytes& out, RgbaImage& pixels, std::uint16_t id, Deflater& deflater,
-                         Scratch recycled) {
-    LosslessBitmap bm = encode_lossless(pixels, deflater, kTryBothFormatsPixels, std::move(recycled));
+                         Scratch recycled, int level = kAdaptiveLevel) {
+    LosslessBitmap bm = encode_lossless(pixels, deflater, kTryBothFormatsPixels, std::move(recycled), level);
     if (bm.zlib_size + 8 > swf::kMaxTagBody)
         throw Failure("image too large: its data does not fit into one SWF bitmap (2 GB)");
     swf::define_bits_lossless_head(out.head, bm.with_alpha, id, bm.format, static_cast<std::uint16_t>(bm.width),
@@ -194,13 +194,17 @@ void add_whole_image(FrameBytes& out, const FrameChoice& choice, bool as_is, Def
     RgbaImage& pixels = memory.pixels;
     const std::uint32_t w = pixels.width, h = pixels.height;
     const StripLayout layout = strip_layout(w, h);
-    if (as_is || layout.strips == 1 || deflater.sample_ratio(pixels.pixels.get(), pixels.size()) >= kGraphicsRatio) {
+    const double ratio = as_is || layout.strips == 1 ? 0 : deflater.sample_ratio(pixels.pixels.get(), pixels.size());
+    if (as_is || layout.strips == 1 || ratio >= kGraphicsRatio) {
         add_lossless_bitmap(out, pixels, choice.bitmap_id, deflater, std::move(recycled));
         swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, w, h);
         return;
     }
     to_strips(pixels, layout, memory.layout);
-    add_lossless_bitmap(out, memory.layout, choice.bitmap_id, deflater, std::move(recycled));
+    // The level follows the picture in its own row order: samples of strips look more
+    // compressible than the whole rows they pack, which would pick a slower level.
+    add_lossless_bitmap(out, memory.layout, choice.bitmap_id, deflater, std::move(recycled),
+                        deflater.level_for_ratio(ratio));
     std::vector<swf::BitmapPiece> pieces;
     for (std::uint32_t s = 0; s < layout.strips; ++s) {
         const std::uint32_t x = s * layout.strip_width;
