@@ -35,12 +35,12 @@ void FrameChooser::remember_whole(const RgbaImage& pixels) {
     if (whole_known_) copy_image(pixels, whole_);
 }
 
-void FrameChooser::show_whole(FrameChoice& c, std::uint16_t shape_id) {
+void FrameChooser::show_whole(FrameChoice& c) {
     c.replace_whole = anything_shown_;
     c.remove_patch = patch_shown_;
     anything_shown_ = true;
     patch_shown_ = false;
-    whole_shape_ = shape_id;
+    whole_shape_ = c.shape_id;
 }
 
 FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, RgbaImage* pixels,
@@ -57,7 +57,7 @@ FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, Rg
             allocate_ids(c);
             shape_by_file_[index] = c.shape_id;
         }
-        show_whole(c, c.kind == FrameChoice::kWhole ? c.shape_id : known->second);
+        show_whole(c);
         whole_known_ = previous_known_ = false;
         return c;
     }
@@ -69,48 +69,39 @@ FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, Rg
         return c;
     }
 
+    // Content stored whole before (the whole image shown now among it) is found by its hash.
     const auto known = shape_by_content_.find(hash);
-    if (known != shape_by_content_.end()) {
-        if (!whole_frames_ && anything_shown_ && known->second == whole_shape_) {
-            c.kind = FrameChoice::kDropPatch;  // back to the whole image under the patch
-            c.remove_patch = patch_shown_;
-            patch_shown_ = false;
-        } else {
-            c.kind = FrameChoice::kShowWhole;
-            c.shape_id = known->second;
-            show_whole(c, known->second);
-            remember_whole(*pixels);
-        }
+    if (known != shape_by_content_.end() && !whole_frames_ && anything_shown_ && known->second == whole_shape_) {
+        c.kind = FrameChoice::kDropPatch;
+        c.remove_patch = patch_shown_;
+        patch_shown_ = false;
+    } else if (known != shape_by_content_.end()) {
+        c.kind = FrameChoice::kShowWhole;
+        c.shape_id = known->second;
+        show_whole(c);
+        remember_whole(*pixels);
     } else {
-        bool patched = false;
         if (!whole_frames_ && whole_known_ && whole_.width == pixels->width && whole_.height == pixels->height) {
             const auto most = static_cast<std::size_t>(kPatchShare * double(pixels->width) * pixels->height);
             const ImageChange change = compare_images(whole_, *pixels, most);
-            if (change.changed == 0) {
-                c.kind = FrameChoice::kDropPatch;
-                c.remove_patch = patch_shown_;
-                patch_shown_ = false;
-                patched = true;
-            } else if (!change.needs_replacing && !change.over_limit) {
+            if (!change.needs_replacing && !change.over_limit) {
                 c.kind = FrameChoice::kPatch;
                 allocate_ids(c);
                 c.box = with_margin(change.box, pixels->width, pixels->height);
                 c.replace_patch = patch_shown_;
                 extract_patch(whole_, *pixels, c.box, patch);
                 patch_shown_ = true;
-                patched = true;
             }
         }
-        if (!patched) {
+        if (c.kind != FrameChoice::kPatch) {
             c.kind = FrameChoice::kWhole;
             allocate_ids(c);
-            show_whole(c, c.shape_id);
+            show_whole(c);
             shape_by_content_[hash] = c.shape_id;
-            shape_by_file_[index] = c.shape_id;
             remember_whole(*pixels);
         }
     }
-    if (c.kind == FrameChoice::kShowWhole) shape_by_file_[index] = c.shape_id;
+    if (c.kind == FrameChoice::kWhole || c.kind == FrameChoice::kShowWhole) shape_by_file_[index] = c.shape_id;
     // What is shown now: the whole image, or (with a patch) these pixels, kept by taking
     // their buffer, which the worker no longer needs.
     previous_known_ = whole_known_;

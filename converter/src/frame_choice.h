@@ -58,7 +58,7 @@ public:
 
 private:
     void allocate_ids(FrameChoice& c);
-    void show_whole(FrameChoice& c, std::uint16_t shape_id);
+    void show_whole(FrameChoice& c);  // c.shape_id goes to depth 1
     void remember_whole(const RgbaImage& pixels);
     static void copy_image(const RgbaImage& from, RgbaImage& to);
 

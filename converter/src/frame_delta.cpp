@@ -33,29 +33,31 @@ void make_image(RgbaImage& out, std::uint32_t width, std::uint32_t height) {
 }  // namespace
 
 ImageHash image_hash(const RgbaImage& image) {
-    // Two independent multiply-rotate lanes over 8-byte words.
+    // Four independent multiply-xorshift lanes over 8-byte words (so that they run side by
+    // side in the processor), folded into two 64-bit halves at the end.
     constexpr std::uint64_t k1 = 0x9E3779B97F4A7C15ull, k2 = 0xC2B2AE3D27D4EB4Full, k3 = 0x165667B19E3779F9ull;
-    std::uint64_t a = k3 ^ image.width, b = k1 ^ (std::uint64_t(image.height) << 32);
+    std::uint64_t h[4] = {k1 ^ image.width, k2 ^ image.height, k3, k1 + k2};
     const std::uint8_t* p = image.pixels.get();
     const std::size_t n = image.size();
     std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, 8);
-        a = rotl(a ^ (w * k1), 31) * k2;
-        b = rotl(b + (w ^ k3), 27) * k1 + k2;
+    for (; i + 32 <= n; i += 32) {
+        for (int l = 0; l < 4; ++l) {
+            std::uint64_t w;
+            std::memcpy(&w, p + i + 8 * l, 8);
+            h[l] = (h[l] ^ w) * k1;
+            h[l] ^= h[l] >> 29;
+        }
     }
-    for (; i < n; ++i) {
-        a = rotl(a ^ (p[i] * k1), 31) * k2;
-        b = rotl(b + (p[i] ^ k3), 27) * k1 + k2;
-    }
-    a ^= a >> 33;
-    a *= k2;
-    a ^= a >> 29;
-    b ^= b >> 32;
-    b *= k3;
-    b ^= b >> 31;
-    return {a, b};
+    for (; i < n; ++i) h[i % 4] = (h[i % 4] ^ p[i]) * k2;  // the last few bytes (sizes are multiples of 4)
+    auto mix = [&](std::uint64_t v) {
+        v ^= v >> 33;
+        v *= k2;
+        v ^= v >> 29;
+        v *= k3;
+        return v ^ (v >> 32);
+    };
+    const std::uint64_t a = mix(h[0] ^ rotl(h[1], 17) ^ n), b = mix(h[2] ^ rotl(h[3], 41) ^ rotl(h[0], 7) ^ (n << 1));
+    return {a, mix(b ^ rotl(a, 23) ^ h[1] ^ rotl(h[2], 11))};
 }
 
 ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::size_t max_changed) {
