@@ -5,10 +5,15 @@
 #   bench/converter.sh                  full run (100 x 640x480 and 50 x 1920x1080 per kind)
 #   QUICK=1 bench/converter.sh          a tenth of the frames, for a smoke run
 #   LEVELS="1 4 6 9" bench/converter.sh also compare deflate levels (size and time)
+#   ONLY=animations bench/converter.sh  only the animation and unrelated-photo sets
 #
 # Frame kinds (fixed seeds, so every run converts the same frames): synthetic test
 # pattern with some transparency, photo-like (a smooth zoom, scaled up, with grain) and
 # noise. Ratios below 1 mean png2swf is faster or smaller.
+# Animation sets (30 x 1280x720 each): a 160x120 sprite moving over a still picture, and a
+# still fractal with light noise in every frame, against ffmpeg's flashsv (which stores
+# changed blocks only); unrelated photos against png2swf --whole-frames (every image
+# whole, which is how png2swf wrote every movie before it stored only changes).
 # Wall times need an otherwise idle machine; CPU seconds (user + sys) are also shown,
 # and the decode/deflate floor is measured in CPU time of one thread, so the CPU ratio
 # stays meaningful on a busy machine.
@@ -57,6 +62,7 @@ field() { awk -v n="$1" -v f="$2" '$1 == n { print $f }' "$results"; }
 
 echo "png2swf benchmark ($cores cores; $(ffmpeg -version | head -1 | cut -d' ' -f1-3))"
 for size in "640 480 $small" "1920 1080 $large"; do
+  [ "${ONLY:-}" = animations ] && break
   set -- $size
   w=$1 h=$2 n=$3
   for kind in synthetic photo noisy; do
@@ -101,6 +107,48 @@ for size in "640 480 $small" "1920 1080 $large"; do
     [ "$w" = 1920 ] || rm -rf "$dir"
   done
 done
+
+
+# Animations, and unrelated photos: goals against flashsv and against whole frames.
+# cpu_ratio and wall ratio per tool pair; peak memory of png2swf as well.
+anim=30
+gen_set() {  # kind folder
+  local dir=$2
+  mkdir -p "$dir"
+  ffmpeg -v error -nostdin -y -f lavfi -i "mandelbrot=size=320x180,scale=1280x720:flags=bicubic" -frames:v 1 "$work/still.png"
+  case $1 in
+    sprite) ffmpeg -v error -nostdin -loop 1 -i "$work/still.png" -f lavfi -i "testsrc=size=160x120:rate=25" \
+      -filter_complex "[0][1]overlay=x='40+n*30':y='100+n*12',format=rgb24" -frames:v "$anim" "$dir/img%03d.png" ;;
+    fractal) ffmpeg -v error -nostdin -loop 1 -i "$work/still.png" -vf "noise=alls=4:allf=t,format=rgb24" \
+      -frames:v "$anim" "$dir/img%03d.png" ;;
+    unrelated) ffmpeg -v error -nostdin -f lavfi -i "mandelbrot=size=320x180:rate=25,scale=1280x720:flags=bicubic,noise=alls=4:allf=t:all_seed=1" \
+      -vf "select='not(mod(n\\,12))',format=rgb24" -fps_mode passthrough -frames:v "$anim" "$dir/img%03d.png" ;;
+  esac
+}
+for kind in sprite fractal unrelated; do
+  dir=$work/anim-$kind
+  gen_set "$kind" "$dir"
+  results=$work/results-anim-$kind
+  : >"$results"
+  files=("$dir"/img*.png)
+  measure png2swf "$work/ours.swf" "$png2swf" -r 25 "${files[@]}" -o "$work/ours.swf"
+  measure whole_frames "$work/whole.swf" "$png2swf" --whole-frames -r 25 "${files[@]}" -o "$work/whole.swf"
+  measure ffmpeg_flashsv "$work/flashsv.swf" ffmpeg -v error -nostdin -y -framerate 25 -i "$dir/img%03d.png" -c:v flashsv "$work/flashsv.swf"
+  echo
+  echo "== $kind: ${#files[@]} frames of 1280x720"
+  printf "  %-16s %9s %9s %9s %11s\n" tool "wall s" "CPU s" "peak MB" "output MB"
+  while read -r name secs kb bytes cpu; do
+    printf "  %-16s %9.2f %9.2f %9.1f %11.2f\n" "$name" "$secs" "$cpu" "$(awk -v k="$kb" 'BEGIN { print k / 1024 }')" \
+      "$(awk -v b="$bytes" 'BEGIN { print b / 1e6 }')"
+  done <"$results"
+  for peer in ffmpeg_flashsv whole_frames; do
+    echo "  png2swf/$peer: size $(ratio "$(field png2swf 4)" "$(field $peer 4)")," \
+      "wall time $(ratio "$(field png2swf 2)" "$(field $peer 2)"), CPU $(ratio "$(field png2swf 5)" "$(field $peer 5)")," \
+      "peak memory $(ratio "$(field png2swf 3)" "$(field $peer 3)")"
+  done
+  rm -rf "$dir"
+done
+[ "${ONLY:-}" = animations ] && exit 0
 
 # Memory must not grow with the number of frames: the same 1920x1080 frames, 5 vs all.
 echo

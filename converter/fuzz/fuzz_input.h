@@ -6,8 +6,10 @@
 
 namespace png2swf {
 
-// Runs arbitrary bytes through the header check, the chunk walk, the decoder and the
-// bitmap encoder. Failures for bad data are expected; crashes and hangs are bugs.
+// Runs arbitrary bytes through the header check, the chunk walk, the decoder, the
+// comparison of images (against the previous input and a changed copy), the patch and
+// strip layouts, and the bitmap encoder. Failures for bad data are expected; crashes,
+// hangs and broken invariants (traps) are bugs.
 void fuzz_png_input(const std::uint8_t* data, std::size_t size);
 
 }  // namespace png2swf

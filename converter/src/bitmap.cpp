@@ -23,8 +23,7 @@ libdeflate_compressor* Deflater::compressor(int level) {
     return c;
 }
 
-int Deflater::level_for(const std::uint8_t* data, std::size_t size) {
-    if (fixed_level_ != kAdaptiveLevel) return fixed_level_;
+double Deflater::sample_ratio(const std::uint8_t* data, std::size_t size) {
     // Three 32 KB slices (start, middle, end) compressed at the fastest level.
     constexpr std::size_t kSlice = 32 * 1024;
     std::uint8_t out[kSlice + 1024];
@@ -38,8 +37,17 @@ int Deflater::level_for(const std::uint8_t* data, std::size_t size) {
         packed += got ? got : n;
         if (size <= kSlice) break;
     }
-    const double ratio = packed ? double(in) / double(packed) : 1.0;
-    return ratio < 2 ? kLevelNoise : ratio < 4 ? kLevelPhoto : kLevelGraphics;
+    return packed ? double(in) / double(packed) : 1.0;
+}
+
+int Deflater::level_for(const std::uint8_t* data, std::size_t size) {
+    if (fixed_level_ != kAdaptiveLevel) return fixed_level_;
+    return level_for_ratio(sample_ratio(data, size));
+}
+
+int Deflater::level_for_ratio(double ratio) const {
+    if (fixed_level_ != kAdaptiveLevel) return fixed_level_;
+    return ratio < 2 ? kLevelNoise : ratio < kGraphicsRatio ? kLevelPhoto : kLevelGraphics;
 }
 
 std::uint8_t* Scratch::get(std::size_t size) {
@@ -51,8 +59,8 @@ std::uint8_t* Scratch::get(std::size_t size) {
     return data_.get();
 }
 
-std::size_t Deflater::zlib(const std::uint8_t* data, std::size_t size, Scratch& out) {
-    libdeflate_compressor* c = compressor(level_for(data, size));
+std::size_t Deflater::zlib(const std::uint8_t* data, std::size_t size, Scratch& out, int level) {
+    libdeflate_compressor* c = compressor(level != kAdaptiveLevel ? level : level_for(data, size));
     const std::size_t bound = libdeflate_zlib_compress_bound(c, size);
     std::uint8_t* dest = out.get(bound);
     if (!dest) throw Failure("not enough memory to compress the image");
@@ -211,7 +219,8 @@ RawBitmap raw_bitmap(RgbaImage& image, Scratch* scratch) {
     return raw;
 }
 
-LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t try_both_pixels, Scratch output) {
+LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t try_both_pixels, Scratch output,
+                               int level) {
     LosslessBitmap out;
     out.width = image.width;
     out.height = image.height;
@@ -220,12 +229,12 @@ LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t
     out.format = raw.format;
     out.table_entries = raw.table_entries;
     out.zlib_data = std::move(output);
-    out.zlib_size = deflater.zlib(raw.data, raw.size, out.zlib_data);
+    out.zlib_size = deflater.zlib(raw.data, raw.size, out.zlib_data, level);
     if (raw.format == 3 && std::size_t(image.width) * image.height <= try_both_pixels) {
         raw.owned.reset();
         to_format5(image, out.with_alpha);
         Scratch data5;
-        const std::size_t size5 = deflater.zlib(image.pixels.get(), image.size(), data5);
+        const std::size_t size5 = deflater.zlib(image.pixels.get(), image.size(), data5, level);
         if (size5 < out.zlib_size + 1) {  // format 3 has one more header byte
             out.format = 5;
             out.table_entries = 0;

@@ -22,6 +22,8 @@ inline constexpr int kLevelNoise = 1;
 inline constexpr int kLevelPhoto = 4;
 inline constexpr int kLevelGraphics = 5;
 inline constexpr int kAdaptiveLevel = 0;
+// Samples that compress at least this well (see Deflater::sample_ratio) are graphics.
+inline constexpr double kGraphicsRatio = 4;
 
 // Memory reused from one image to the next: it grows to the largest need and stays.
 class Scratch {
@@ -54,10 +56,16 @@ public:
     Deflater& operator=(const Deflater&) = delete;
 
     // Writes a zlib stream of `data` into `out` (grown as needed); returns its length.
-    std::size_t zlib(const std::uint8_t* data, std::size_t size, Scratch& out);
+    // `level`: as the constructor's, for this call (kAdaptiveLevel: as constructed).
+    std::size_t zlib(const std::uint8_t* data, std::size_t size, Scratch& out, int level = kAdaptiveLevel);
 
     // The level zlib() uses for `data`.
     int level_for(const std::uint8_t* data, std::size_t size);
+    // The level for data whose samples compress `ratio`:1 (see sample_ratio).
+    int level_for_ratio(double ratio) const;
+
+    // How well samples of `data` compress at the fastest level (input / output).
+    double sample_ratio(const std::uint8_t* data, std::size_t size);
 
     Scratch& mapped_scratch() { return mapped_; }
 
@@ -85,9 +93,10 @@ struct LosslessBitmap {
 inline constexpr std::size_t kTryBothFormatsPixels = 1u << 16;
 
 // Encodes `image`, reusing (and clobbering) its pixel buffer; `output` is memory that may
-// be reused for the compressed data.
+// be reused for the compressed data. `level` overrides the deflater's choice.
 LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater,
-                               std::size_t try_both_pixels = kTryBothFormatsPixels, Scratch output = {});
+                               std::size_t try_both_pixels = kTryBothFormatsPixels, Scratch output = {},
+                               int level = kAdaptiveLevel);
 
 // The uncompressed data of the tag: colour table and padded index rows (format 3) when
 // there are at most 256 colours, else 32-bit pixels (format 5, converted in place).

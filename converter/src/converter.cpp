@@ -2,6 +2,8 @@
 
 #include "bitmap.h"
 #include "failure.h"
+#include "frame_choice.h"
+#include "frame_delta.h"
 #include "memory_budget.h"
 #include "output_file.h"
 #include "png_decode.h"
@@ -94,7 +96,6 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
     MoviePlan plan;
     plan.images.reserve(options.inputs.size());
     std::map<std::pair<dev_t, ino_t>, std::size_t> seen;
-    std::uint32_t next_id = 1;
     for (const std::string& path : options.inputs) {
         MoviePlan::Image img;
         img.path = path;
@@ -117,16 +118,12 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
             // The same file again: show the shape defined for it before.
             const MoviePlan::Image& earlier = plan.images[it->second];
             img.first = it->second;
-            img.bitmap_id = earlier.bitmap_id;
-            img.shape_id = earlier.shape_id;
             img.embed = earlier.embed;
         } else {
             seen.emplace(key, img.first);
-            if (next_id + 1 > swf::kMaxCharacterId)
+            if (seen.size() > swf::kMaxCharacterId / 2)
                 throw Failure(options.output, "too many different images: a movie holds at most " +
                                                   std::to_string(swf::kMaxCharacterId / 2));
-            img.bitmap_id = static_cast<std::uint16_t>(next_id++);
-            img.shape_id = static_cast<std::uint16_t>(next_id++);
             // RGB PNGs without alpha are known to be decoded slightly wrongly by players
             // from DefineBitsJPEG2, so they stay lossless bitmaps.
             img.embed = options.embed_png && h.colour_type != kRgb;
@@ -161,7 +158,8 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
 
 namespace {
 
-// The bytes one image adds to the movie: [bitmap tag head, bitmap data,] shape and frames.
+// The bytes one image adds to the movie: [bitmap tag head, bitmap data,] shape,
+// display list changes and frames.
 struct FrameBytes {
     Bytes head;
     Scratch data;  // goes back to the workers once written
@@ -174,49 +172,116 @@ struct FrameBytes {
 // allocated (and page-faulted in) again for every image.
 struct WorkerMemory {
     RgbaImage pixels;
+    RgbaImage layout;  // a patch, or an image cut into strips
     Scratch file;
 };
 
-FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& deflater, WorkerMemory& memory,
-                       Scratch recycled) {
+// The lossless bitmap tag of `pixels` (clobbered) into `out`.
+void add_lossless_bitmap(FrameBytes& out, RgbaImage& pixels, std::uint16_t id, Deflater& deflater,
+                         Scratch recycled, int level = kAdaptiveLevel) {
+    LosslessBitmap bm = encode_lossless(pixels, deflater, kTryBothFormatsPixels, std::move(recycled), level);
+    if (bm.zlib_size + 8 > swf::kMaxTagBody)
+        throw Failure("image too large: its data does not fit into one SWF bitmap (2 GB)");
+    swf::define_bits_lossless_head(out.head, bm.with_alpha, id, bm.format, static_cast<std::uint16_t>(bm.width),
+                                   static_cast<std::uint16_t>(bm.height), bm.table_entries,
+                                   static_cast<std::uint32_t>(bm.zlib_size));
+    out.data = std::move(bm.zlib_data);
+    out.data_size = bm.zlib_size;
+}
+
+// A whole decoded image: photo-like ones are stored cut into strips (see StripLayout),
+// others as they are. Adds the bitmap and its shape.
+void add_whole_image(FrameBytes& out, const FrameChoice& choice, bool as_is, Deflater& deflater,
+                     WorkerMemory& memory, Scratch recycled) {
+    RgbaImage& pixels = memory.pixels;
+    const std::uint32_t w = pixels.width, h = pixels.height;
+    const StripLayout layout = strip_layout(w, h);
+    const double ratio = as_is || layout.strips == 1 ? 0 : deflater.sample_ratio(pixels.pixels.get(), pixels.size());
+    if (as_is || layout.strips == 1 || ratio >= kGraphicsRatio) {
+        add_lossless_bitmap(out, pixels, choice.bitmap_id, deflater, std::move(recycled));
+        swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, w, h);
+        return;
+    }
+    to_strips(pixels, layout, memory.layout);
+    // The level follows the picture in its own row order: samples of strips look more
+    // compressible than the whole rows they pack, which would pick a slower level.
+    add_lossless_bitmap(out, memory.layout, choice.bitmap_id, deflater, std::move(recycled),
+                        deflater.level_for_ratio(ratio));
+    std::vector<swf::BitmapPiece> pieces;
+    for (std::uint32_t s = 0; s < layout.strips; ++s) {
+        const std::uint32_t x = s * layout.strip_width;
+        pieces.push_back({x, 0, std::min(layout.strip_width, w - x), h, 0, s * h});
+    }
+    swf::define_bitmap_pieces_shape(out.tail, choice.shape_id, choice.bitmap_id, pieces);
+}
+
+// Builds one image's bytes. `choose` decides, in input order, what the image adds to the
+// display list; it is called exactly once, after decoding and before compressing, so that
+// workers compress in parallel.
+template <typename Choose>
+FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_frames, Deflater& deflater,
+                       WorkerMemory& memory, Scratch recycled, Choose&& choose) {
     const MoviePlan::Image& img = plan.images[index];
     FrameBytes out;
     const std::uint32_t w = img.header.width, h = img.header.height;
-    if (img.first == index) {
-        InputFile file(img.path);
-        // Embedded files go into the movie as they are; others are only decoded.
-        Scratch& bytes = img.embed ? recycled : memory.file;
-        const std::size_t size = file.read_all(bytes);
-        try {
-            if (img.embed) {
+    // Repeats of a file need no decoding when only the file tells what is shown.
+    const bool decode = !img.embed && (!whole_frames || img.first == index);
+    const bool embed = img.embed && img.first == index;
+    std::size_t embedded_size = 0;
+    try {
+        if (decode || embed) {
+            InputFile file(img.path);
+            // Embedded files go into the movie as they are; others are only decoded.
+            Scratch& bytes = embed ? recycled : memory.file;
+            const std::size_t size = file.read_all(bytes);
+            if (embed) {
                 const std::size_t png_size = check_png_chunks(bytes.data(), size);  // without data after IEND
                 const PngHeader now = read_png_header(bytes.data(), png_size);
                 if (now.width != w || now.height != h || now.colour_type == kRgb)
                     throw Failure("the file changed while it was being converted");
                 if (png_size + 2 > swf::kMaxTagBody) throw Failure("the file is too large to put into a movie");
-                swf::define_bits_jpeg2_head(out.head, img.bitmap_id, static_cast<std::uint32_t>(png_size));
-                out.data = std::move(recycled);
-                out.data_size = png_size;
+                embedded_size = png_size;
             } else {
-                RgbaImage pixels = decode_png(bytes.data(), size, swf::kMaxSide, std::move(memory.pixels));
-                if (pixels.width != w || pixels.height != h)
+                memory.pixels = decode_png(bytes.data(), size, swf::kMaxSide, std::move(memory.pixels));
+                if (memory.pixels.width != w || memory.pixels.height != h)
                     throw Failure("the file changed while it was being converted");
-                LosslessBitmap bm = encode_lossless(pixels, deflater, kTryBothFormatsPixels, std::move(recycled));
-                if (bm.zlib_size + 8 > swf::kMaxTagBody)
-                    throw Failure("image too large: its data does not fit into one SWF bitmap (2 GB)");
-                swf::define_bits_lossless_head(out.head, bm.with_alpha, img.bitmap_id, bm.format,
-                                               static_cast<std::uint16_t>(w), static_cast<std::uint16_t>(h),
-                                               bm.table_entries, static_cast<std::uint32_t>(bm.zlib_size));
-                out.data = std::move(bm.zlib_data);
-                out.data_size = bm.zlib_size;
-                memory.pixels = std::move(pixels);
             }
-        } catch (const Failure& f) {
-            throw Failure(img.path, f.reason());
         }
-        swf::define_bitmap_shape(out.tail, img.shape_id, img.bitmap_id, w, h);
+    } catch (const Failure& f) {
+        throw Failure(img.path, f.reason());
     }
-    swf::place_object(out.tail, img.shape_id, index > 0, img.x_twips, img.y_twips);
+
+    const ImageHash hash = decode ? image_hash(memory.pixels) : ImageHash{};
+    const FrameChoice choice = choose(decode ? &memory.pixels : nullptr, hash, memory.layout);
+    try {
+        switch (choice.kind) {
+            case FrameChoice::kWhole:
+                if (embed) {
+                    swf::define_bits_jpeg2_head(out.head, choice.bitmap_id, static_cast<std::uint32_t>(embedded_size));
+                    out.data = std::move(recycled);
+                    out.data_size = embedded_size;
+                    swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, w, h);
+                } else {
+                    add_whole_image(out, choice, whole_frames, deflater, memory, std::move(recycled));
+                }
+                break;
+            case FrameChoice::kPatch:
+                add_lossless_bitmap(out, memory.layout, choice.bitmap_id, deflater, std::move(recycled));
+                swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, choice.box.w, choice.box.h);
+                break;
+            default:
+                break;
+        }
+    } catch (const Failure& f) {
+        throw Failure(img.path, f.reason());
+    }
+    if (choice.remove_patch) swf::remove_object(out.tail, kPatchDepth);
+    if (choice.kind == FrameChoice::kWhole || choice.kind == FrameChoice::kShowWhole)
+        swf::place_object(out.tail, choice.shape_id, choice.replace_whole, img.x_twips, img.y_twips, kWholeDepth);
+    if (choice.kind == FrameChoice::kPatch)
+        swf::place_object(out.tail, choice.shape_id, choice.replace_patch,
+                          img.x_twips + static_cast<std::int32_t>(choice.box.x) * swf::kTwipsPerPixel,
+                          img.y_twips + static_cast<std::int32_t>(choice.box.y) * swf::kTwipsPerPixel, kPatchDepth);
     for (std::uint32_t k = 0; k < plan.timing.hold; ++k) swf::show_frame(out.tail);
     return out;
 }
@@ -225,8 +290,12 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, Deflater& defla
 // `window` finished or unfinished frames ahead of the writer, so memory stays bounded.
 class FramePipeline {
 public:
-    FramePipeline(const MoviePlan& plan, unsigned threads, int level)
-        : plan_(plan), window_(threads + 1), slots_(window_) {
+    FramePipeline(const MoviePlan& plan, const Options& options, unsigned threads, int level)
+        : plan_(plan),
+          whole_frames_(options.whole_frames),
+          chooser_(options.whole_frames, options.output),
+          window_(threads + 1),
+          slots_(window_) {
         for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, level] { work(level); });
     }
     ~FramePipeline() {
@@ -275,15 +344,30 @@ private:
                 }
             }
             FrameBytes f;
+            // Images are compared one after another, in order; everything else runs in parallel.
+            bool chosen = false;
+            auto choose = [&](RgbaImage* pixels, const ImageHash& hash, RgbaImage& patch) {
+                wait_turn(index);
+                chosen = true;
+                struct PassTurn {
+                    FramePipeline* pipeline;
+                    ~PassTurn() { pipeline->pass_turn(); }
+                } pass{this};
+                return chooser_.choose(index, plan_.images[index].first, pixels, hash, patch);
+            };
             try {
                 if (!deflater) deflater = std::make_unique<Deflater>(level);
-                f = build_frame(plan_, index, *deflater, memory, std::move(recycled));
+                f = build_frame(plan_, index, whole_frames_, *deflater, memory, std::move(recycled), choose);
             } catch (const Failure& e) {
                 f.error = e;
             } catch (const std::bad_alloc&) {
                 f.error = Failure(plan_.images[index].path, "not enough memory to convert this image");
             } catch (const std::exception& e) {
                 f.error = Failure(plan_.images[index].path, e.what());
+            }
+            if (!chosen) {  // failed before its turn: later images must not wait for it
+                wait_turn(index);
+                pass_turn();
             }
             {
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -293,7 +377,24 @@ private:
         }
     }
 
+    void wait_turn(std::size_t index) {
+        std::unique_lock<std::mutex> lock(turn_mutex_);
+        turn_changed_.wait(lock, [&] { return turn_ == index; });
+    }
+    void pass_turn() {
+        {
+            std::lock_guard<std::mutex> lock(turn_mutex_);
+            ++turn_;
+        }
+        turn_changed_.notify_all();
+    }
+
     const MoviePlan& plan_;
+    const bool whole_frames_;
+    FrameChooser chooser_;  // used only by the worker whose turn it is
+    std::mutex turn_mutex_;
+    std::condition_variable turn_changed_;
+    std::size_t turn_ = 0;  // the image whose turn it is to be compared
     const std::size_t window_;
     std::vector<std::optional<FrameBytes>> slots_;
     std::vector<Scratch> free_;  // written frames' buffers
@@ -334,16 +435,18 @@ void convert(const Options& options, const WarningSink& warn, int deflate_level,
     swf::set_background_color(start, 0xFF, 0xFF, 0xFF);
     out.write(start.data(), start.size());
 
+    // Images that are read: all but repeated files when only the files tell what is shown.
     std::size_t unique = 0;
-    for (std::size_t i = 0; i < plan.images.size(); ++i) unique += plan.images[i].first == i;
+    for (std::size_t i = 0; i < plan.images.size(); ++i)
+        unique += plan.images[i].first == i || (!options.whole_frames && !plan.images[i].embed);
     // One worker per processor, at most 8: each holds a decoded image, so memory grows with them.
     unsigned threads = options.threads ? options.threads : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(unique, 1)));
     // Fewer workers for huge images; one that does not fit at all is refused before decoding.
-    threads = workers_within_budget(plan, threads, current_memory_limits());
+    threads = workers_within_budget(plan, !options.whole_frames, threads, current_memory_limits());
     if (progress) progress(0, plan.images.size());
     {
-        FramePipeline pipeline(plan, threads, deflate_level);
+        FramePipeline pipeline(plan, options, threads, deflate_level);
         for (std::size_t i = 0; i < plan.images.size(); ++i) {
             FrameBytes f = pipeline.take(i);
             if (f.error) throw *f.error;

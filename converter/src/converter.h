@@ -23,8 +23,6 @@ struct MoviePlan {
         std::string path;
         PngHeader header;
         std::size_t first = 0;  // index of the earlier input that is the same file, or its own
-        std::uint16_t bitmap_id = 0;
-        std::uint16_t shape_id = 0;
         std::int32_t x_twips = 0;  // placement that centres the image on the stage
         std::int32_t y_twips = 0;
         bool embed = false;  // PNG bytes go into DefineBitsJPEG2 unchanged

@@ -37,10 +37,20 @@ std::string size_text(std::uint64_t bytes) {
     return buf;
 }
 
-bool fits(std::uint64_t pixels, unsigned workers, const MemoryLimits& limits) {
-    const std::uint64_t need = bytes_in_flight(pixels, workers);
-    if (limits.available && need > *limits.available) return false;
-    if (limits.address_space && need + workers * kWorkerAddressSpace > *limits.address_space) return false;
+struct Work {
+    std::uint64_t pixels;  // of the largest decoded image
+    bool compared;
+    bool several_images;
+};
+
+std::uint64_t need(const Work& work, unsigned workers) {
+    return bytes_in_flight(work.pixels, workers, work.compared, work.several_images);
+}
+
+bool fits(const Work& work, unsigned workers, const MemoryLimits& limits) {
+    const std::uint64_t bytes = need(work, workers);
+    if (limits.available && bytes > *limits.available) return false;
+    if (limits.address_space && bytes + workers * kWorkerAddressSpace > *limits.address_space) return false;
     return true;
 }
 
@@ -57,13 +67,14 @@ MemoryLimits current_memory_limits() {
     return limits;
 }
 
-std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers) {
-    const std::uint64_t worker = pixels * 4 + pixels;  // RGBA and colour-mapped rows
-    const std::uint64_t frame = pixels * 4;           // compressed data, at worst as large as raw
-    return workers * worker + (workers + 1ull) * frame;
+std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers, bool compared, bool several_images) {
+    const std::uint64_t worker = pixels * 4 + pixels + (compared ? pixels * 4 : 0);  // RGBA, rows, layout
+    const std::uint64_t frame = pixels * 4;  // compressed data, at worst as large as raw
+    const std::uint64_t kept = compared && several_images ? 2 * pixels * 4 : 0;
+    return workers * worker + (workers + 1ull) * frame + kept;
 }
 
-unsigned workers_within_budget(const MoviePlan& plan, unsigned wanted, const MemoryLimits& limits) {
+unsigned workers_within_budget(const MoviePlan& plan, bool compared, unsigned wanted, const MemoryLimits& limits) {
     const MoviePlan::Image* largest = nullptr;
     std::uint64_t pixels = 0;
     for (std::size_t i = 0; i < plan.images.size(); ++i) {
@@ -72,15 +83,16 @@ unsigned workers_within_budget(const MoviePlan& plan, unsigned wanted, const Mem
         const std::uint64_t p = std::uint64_t(img.header.width) * img.header.height;
         if (p > pixels) pixels = p, largest = &img;
     }
+    const Work work{pixels, compared, plan.images.size() > 1};
     unsigned workers = wanted;
-    while (workers > 1 && !fits(pixels, workers, limits)) --workers;
-    if (largest && !fits(pixels, 1, limits)) {
+    while (workers > 1 && !fits(work, workers, limits)) --workers;
+    if (largest && !fits(work, 1, limits)) {
         std::uint64_t room = limits.available.value_or(UINT64_MAX);
         if (limits.address_space)
             room = std::min(room, *limits.address_space - std::min(*limits.address_space, kWorkerAddressSpace));
         throw Failure(largest->path, "not enough memory for an image of " + std::to_string(largest->header.width) +
                                          " x " + std::to_string(largest->header.height) + " pixels (it needs about " +
-                                         size_text(bytes_in_flight(pixels, 1)) + ", " + size_text(room) +
+                                         size_text(need(work, 1)) + ", " + size_text(room) +
                                          " are available)");
     }
     return workers;

@@ -20,12 +20,15 @@ MemoryLimits current_memory_limits();
 // Bytes the conversion holds with `workers` workers when the largest decoded image has
 // `pixels` pixels: each worker's decoded image and colour-mapped rows, and the compressed
 // frames in flight (one per worker, one more for the writer), each at most the raw size.
-std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers);
+// When images are `compared` with the one before, each worker also lays out a patch or
+// strips (at most the raw size), and with more than one image the whole image and the
+// picture shown now are kept between images.
+std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers, bool compared, bool several_images);
 // Address space each worker thread takes besides images: its stack and malloc arena.
 inline constexpr std::uint64_t kWorkerAddressSpace = 96ull << 20;
 
 // At most `wanted` workers whose images fit the limits. Throws Failure, naming the
 // largest image, when even one worker would not fit.
-unsigned workers_within_budget(const MoviePlan& plan, unsigned wanted, const MemoryLimits& limits);
+unsigned workers_within_budget(const MoviePlan& plan, bool compared, unsigned wanted, const MemoryLimits& limits);
 
 }  // namespace png2swf

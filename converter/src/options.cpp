@@ -9,7 +9,7 @@
 namespace png2swf {
 
 const char* const kUsageText =
-    "Usage: png2swf [-r RATE] [--embed-png] [-q] [INPUT.png...]\n"
+    "Usage: png2swf [-r RATE] [--embed-png] [--whole-frames] [-q] [INPUT.png...]\n"
     "               [--files-from LIST [-0]] -o OUTPUT.swf\n"
     "Turns PNG images into an SWF (Flash) movie, one image after another.\n"
     "\n"
@@ -19,6 +19,8 @@ const char* const kUsageText =
     "                    \"-\" writes it to standard output\n"
     "      --embed-png   put the PNG files into the movie unchanged (smaller, faster;\n"
     "                    RGB images without alpha still become lossless bitmaps)\n"
+    "      --whole-frames store every image whole, not only what changed since the\n"
+    "                    image before (for tools that take frames out of a movie)\n"
     "      --files-from LIST\n"
     "                    more inputs from the file LIST, one path per line (UTF-8\n"
     "                    text); \"-\" reads standard input. They follow the inputs\n"
@@ -63,6 +65,10 @@ Command parse_command_line(const std::vector<std::string>& args, Options& option
         if (a == "--version") return Command::kVersion;
         if (a == "--embed-png") {
             options.embed_png = true;
+            continue;
+        }
+        if (a == "--whole-frames") {
+            options.whole_frames = true;
             continue;
         }
         if (a == "-q" || a == "--quiet") {

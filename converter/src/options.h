@@ -1,4 +1,4 @@
-// The command line: png2swf [-r RATE] [--embed-png] [-q] [--files-from LIST [-0]] INPUT... -o OUTPUT
+// The command line: png2swf [-r RATE] [--embed-png] [--whole-frames] [-q] [--files-from LIST [-0]] INPUT... -o OUTPUT
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@ namespace png2swf {
 struct Options {
     double rate = 1;  // images per second
     bool embed_png = false;
+    bool whole_frames = false;  // every image as one bitmap, never only its changes
     bool quiet = false;  // no progress line, no warnings
     std::vector<std::string> inputs;  // the command line's, then the list's
     std::string output;

@@ -1,5 +1,6 @@
 // Every PNG variant through png2swf, read back by an independent decoder (ffmpeg's swf
-// demuxer) and compared pixel by pixel with the samples the PNG was made from.
+// demuxer) and compared pixel by pixel with the samples the PNG was made from. The movies
+// are made with --whole-frames, so that each bitmap is one whole image.
 #include "png_decode.h"
 #include "test_support.h"
 
@@ -53,7 +54,8 @@ TEST_P(Variants, FfmpegShowsEveryPixel) {
     const PngFixture& fixture = GetParam().second;
     ScratchDir dir;
     write_png(dir / "in.png", fixture);
-    const RunResult r = run_png2swf({dir / "in.png", "-o", dir / "out.swf"});
+    // Whole frames: ffmpeg extracts bitmaps, which are then the images themselves.
+    const RunResult r = run_png2swf({"--whole-frames", dir / "in.png", "-o", dir / "out.swf"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
 
     const B want_straight = expected_rgba(fixture);
@@ -102,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Png, Variants, ::testing::ValuesIn(png_variants()),
 // Many images through the worker threads: ffmpeg must see each one, in input order.
 TEST(ManyImages, EveryFrameInOrder) {
     ScratchDir dir;
-    std::vector<std::string> args{"-r", "5"};
+    std::vector<std::string> args{"-r", "5", "--whole-frames"};
     std::vector<B> want;
     for (std::uint32_t i = 0; i < 9; ++i) {
         PngFixture s;

@@ -1,0 +1,114 @@
+#include "frame_choice.h"
+
+#include "failure.h"
+#include "swf.h"
+
+#include <cstring>
+#include <utility>
+
+namespace png2swf {
+
+FrameChooser::FrameChooser(bool whole_frames, std::string too_many_subject)
+    : whole_frames_(whole_frames), subject_(std::move(too_many_subject)) {}
+
+void FrameChooser::allocate_ids(FrameChoice& c) {
+    if (next_id_ + 1 > swf::kMaxCharacterId)
+        throw Failure(subject_, "too many different images: a movie holds at most " +
+                                    std::to_string(swf::kMaxCharacterId / 2));
+    c.bitmap_id = static_cast<std::uint16_t>(next_id_++);
+    c.shape_id = static_cast<std::uint16_t>(next_id_++);
+}
+
+void FrameChooser::copy_image(const RgbaImage& from, RgbaImage& to) {
+    if (to.capacity < from.size() || !to.pixels) {
+        to.pixels.reset();
+        to.pixels = allocate_pixels(from.width, from.height, 4);
+        to.capacity = from.size();
+    }
+    to.width = from.width;
+    to.height = from.height;
+    std::memcpy(to.pixels.get(), from.pixels.get(), from.size());
+}
+
+void FrameChooser::remember_whole(const RgbaImage& pixels) {
+    whole_known_ = !whole_frames_;  // whole images never get patches then
+    if (whole_known_) copy_image(pixels, whole_);
+}
+
+void FrameChooser::show_whole(FrameChoice& c) {
+    c.replace_whole = anything_shown_;
+    c.remove_patch = patch_shown_;
+    anything_shown_ = true;
+    patch_shown_ = false;
+    whole_shape_ = c.shape_id;
+}
+
+FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, RgbaImage* pixels,
+                                 const ImageHash& hash, RgbaImage& patch) {
+    FrameChoice c;
+    if (!pixels) {
+        // Not decoded: only the file tells what it shows.
+        const auto known = shape_by_file_.find(same_file_as);
+        if (known != shape_by_file_.end()) {
+            c.kind = FrameChoice::kShowWhole;
+            c.shape_id = known->second;
+        } else {
+            c.kind = FrameChoice::kWhole;
+            allocate_ids(c);
+            shape_by_file_[index] = c.shape_id;
+        }
+        show_whole(c);
+        whole_known_ = previous_known_ = false;
+        return c;
+    }
+
+    const RgbaImage& previous = previous_is_whole_ ? whole_ : previous_;
+    if (!whole_frames_ && previous_known_ && hash == previous_hash_ && previous.width == pixels->width &&
+        previous.height == pixels->height && std::memcmp(previous.pixels.get(), pixels->pixels.get(), pixels->size()) == 0) {
+        c.kind = FrameChoice::kRepeat;
+        return c;
+    }
+
+    // Content stored whole before (the whole image shown now among it) is found by its hash.
+    const auto known = shape_by_content_.find(hash);
+    if (known != shape_by_content_.end() && !whole_frames_ && anything_shown_ && known->second == whole_shape_) {
+        c.kind = FrameChoice::kDropPatch;
+        c.remove_patch = patch_shown_;
+        patch_shown_ = false;
+    } else if (known != shape_by_content_.end()) {
+        c.kind = FrameChoice::kShowWhole;
+        c.shape_id = known->second;
+        show_whole(c);
+        remember_whole(*pixels);
+    } else {
+        if (!whole_frames_ && whole_known_ && whole_.width == pixels->width && whole_.height == pixels->height) {
+            const auto most = static_cast<std::size_t>(kPatchShare * double(pixels->width) * pixels->height);
+            const ImageChange change = compare_images(whole_, *pixels, most);
+            if (!change.needs_replacing && !change.over_limit) {
+                c.kind = FrameChoice::kPatch;
+                allocate_ids(c);
+                c.box = with_margin(change.box, pixels->width, pixels->height);
+                c.replace_patch = patch_shown_;
+                extract_patch(whole_, *pixels, c.box, patch);
+                patch_shown_ = true;
+            }
+        }
+        if (c.kind != FrameChoice::kPatch) {
+            c.kind = FrameChoice::kWhole;
+            allocate_ids(c);
+            show_whole(c);
+            shape_by_content_[hash] = c.shape_id;
+            remember_whole(*pixels);
+        }
+    }
+    if (c.kind == FrameChoice::kWhole || c.kind == FrameChoice::kShowWhole) shape_by_file_[index] = c.shape_id;
+    // What is shown now: the whole image, or (with a patch) these pixels, kept by taking
+    // their buffer, which the worker no longer needs.
+    previous_known_ = whole_known_;
+    previous_hash_ = hash;
+    previous_is_whole_ = c.kind != FrameChoice::kPatch;
+    if (c.kind == FrameChoice::kPatch) std::swap(previous_, *pixels);
+    return c;
+}
+
+}  // namespace png2swf

@@ -1,0 +1,81 @@
+// What each image adds to the display list, decided image after image in input order.
+//
+// The player shows at most two objects: the last image stored whole (depth 1) and one
+// patch over it (depth 2) holding the pixels in which the current image differs from
+// that whole image, transparent where they agree. Each patch replaces the one before,
+// so the display list never grows and nothing covered stays behind; an image stored
+// whole takes the patch away.
+#pragma once
+
+#include "frame_delta.h"
+#include "png_decode.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace png2swf {
+
+// Depths of the two objects.
+inline constexpr std::uint16_t kWholeDepth = 1;
+inline constexpr std::uint16_t kPatchDepth = 2;
+
+struct FrameChoice {
+    enum Kind {
+        kRepeat,     // the same picture as before: ShowFrames only
+        kShowWhole,  // a whole image defined before goes to depth 1 (shape_id)
+        kDropPatch,  // the image equals the whole image shown: the patch goes
+        kPatch,      // new bitmap and shape at depth 2 from `box`
+        kWhole,      // new bitmap and shape at depth 1
+    };
+    Kind kind = kWhole;
+    std::uint16_t bitmap_id = 0;
+    std::uint16_t shape_id = 0;
+    bool replace_whole = false;  // depth 1 is taken: replace what is there
+    bool replace_patch = false;  // kPatch: a patch is shown: replace it
+    bool remove_patch = false;   // a patch is shown and must go
+    PixelRect box;               // kPatch: where the patch lies in the image
+};
+
+class FrameChooser {
+public:
+    // `whole_frames`: every image goes to depth 1 (no patches, no skipped repeats).
+    // `too_many_subject`: the name that the error for running out of character ids is about.
+    FrameChooser(bool whole_frames, std::string too_many_subject);
+
+    // Image `index` (decoded `pixels` with their image_hash(), or null for an image that
+    // is not decoded: an embedded PNG or a repeat of file `same_file_as`). For kPatch,
+    // `patch` receives the patch's pixels, and `pixels` may be swapped for a buffer of
+    // the same capacity whose content is undefined (only kWhole leaves them as they were).
+    // Throws Failure when the movie runs out of character ids.
+    FrameChoice choose(std::size_t index, std::size_t same_file_as, RgbaImage* pixels, const ImageHash& hash,
+                       RgbaImage& patch);
+
+    // A patch is written only when it has at most this share of the image's pixels;
+    // beyond it a whole image costs about the same and leaves no patch to draw.
+    static constexpr double kPatchShare = 0.5;
+
+private:
+    void allocate_ids(FrameChoice& c);
+    void show_whole(FrameChoice& c);  // c.shape_id goes to depth 1
+    void remember_whole(const RgbaImage& pixels);
+    static void copy_image(const RgbaImage& from, RgbaImage& to);
+
+    const bool whole_frames_;
+    const std::string subject_;
+    std::uint32_t next_id_ = 1;
+    bool anything_shown_ = false;
+    bool patch_shown_ = false;
+    std::uint16_t whole_shape_ = 0;  // at depth 1
+    RgbaImage whole_;                // its pixels, when it was decoded
+    bool whole_known_ = false;
+    RgbaImage previous_;  // the picture shown now, when decoded and not whole_
+    bool previous_known_ = false;
+    bool previous_is_whole_ = false;
+    ImageHash previous_hash_;
+    std::map<ImageHash, std::uint16_t> shape_by_content_;  // whole images by content
+    std::map<std::size_t, std::uint16_t> shape_by_file_;   // whole images by first input index
+};
+
+}  // namespace png2swf

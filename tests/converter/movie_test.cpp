@@ -1,0 +1,241 @@
+// Animations through png2swf, played back frame by frame by the tests' own SWF player:
+// every frame must show exactly its image, however the movie stores only what changed.
+#include "swf_player.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace testing_png2swf;
+using B = std::vector<std::uint8_t>;
+
+namespace {
+
+// A straight RGBA image.
+struct Image {
+    int width = 0, height = 0;
+    B rgba;
+    Image(int w, int h) : width(w), height(h), rgba(std::size_t(w) * h * 4) {}
+    std::uint8_t* at(int x, int y) { return &rgba[(std::size_t(y) * width + x) * 4]; }
+    void set(int x, int y, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255) {
+        std::uint8_t* p = at(x, y);
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+    }
+};
+
+// Smooth colours with a little grain: well over 256 colours, like a photo.
+Image picture(int w, int h, std::uint32_t seed = 1) {
+    Image img(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int grain = static_cast<int>((seed >> 16) % 5) - 2;
+            img.set(x, y, static_cast<std::uint8_t>(std::clamp(x * 255 / w + grain, 0, 255)),
+                    static_cast<std::uint8_t>(std::clamp(y * 255 / h - grain, 0, 255)),
+                    static_cast<std::uint8_t>((x * y) & 0xFF));
+        }
+    return img;
+}
+
+// A sprite of `w` x `h` with colour and alpha patterns drawn at (x0, y0), clipped.
+void draw_sprite(Image& img, int x0, int y0, int w, int h, std::uint8_t alpha = 255) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int px = x0 + x, py = y0 + y;
+            if (px < 0 || py < 0 || px >= img.width || py >= img.height) continue;
+            img.set(px, py, static_cast<std::uint8_t>(40 * x), static_cast<std::uint8_t>(200 - 20 * y),
+                    static_cast<std::uint8_t>((x ^ y) * 16), alpha);
+        }
+}
+
+struct Result {
+    SwfMovie movie;
+    PlayedMovie played;
+    std::size_t bytes = 0;
+};
+
+// Writes the images, converts them and plays the movie; every frame must be exact.
+Result convert_and_play(const ScratchDir& dir, const std::vector<Image>& images,
+                        std::vector<std::string> options = {}, const std::string& name = "out.swf") {
+    std::vector<std::string> args = options;
+    int stage_w = 0, stage_h = 0;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        PngFixture f;
+        f.width = static_cast<std::uint32_t>(images[i].width);
+        f.height = static_cast<std::uint32_t>(images[i].height);
+        f.colour_type = 6;
+        f.samples.assign(images[i].rgba.begin(), images[i].rgba.end());
+        const std::string path = dir / (name + "-" + std::to_string(i) + ".png");
+        write_png(path, f);
+        args.push_back(path);
+        stage_w = std::max(stage_w, images[i].width);
+        stage_h = std::max(stage_h, images[i].height);
+    }
+    args.insert(args.end(), {"-o", dir / name});
+    const RunResult r = run_png2swf(args);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    Result out;
+    const B file = read_file(dir / name);
+    out.bytes = file.size();
+    out.movie = parse_swf(file);
+    out.played = play_swf(out.movie);
+    EXPECT_EQ(out.played.width, stage_w);
+    EXPECT_EQ(out.played.height, stage_h);
+    const std::size_t frames = out.played.frames.size();
+    EXPECT_EQ(frames, out.movie.frame_count);
+    EXPECT_EQ(frames % images.size(), 0u);
+    const std::size_t hold = frames / images.size();
+    for (std::size_t f = 0; f < frames; ++f) {
+        const Image& img = images[f / hold];
+        const B want = expected_frame(img.rgba, img.width, img.height, stage_w, stage_h);
+        const B& got = out.played.frames[f];
+        const auto diff = std::mismatch(got.begin(), got.end(), want.begin());
+        if (diff.first != got.end()) {
+            const std::size_t p = static_cast<std::size_t>(diff.first - got.begin()) / 4;
+            ADD_FAILURE() << name << ": frame " << f << " (image " << f / hold << ") differs at pixel (" << p % stage_w
+                          << ", " << p / stage_w << ")";
+            break;
+        }
+    }
+    return out;
+}
+
+int count_tags(const SwfMovie& m, int code) {
+    return static_cast<int>(std::count_if(m.tags.begin(), m.tags.end(), [&](const SwfTag& t) { return t.code == code; }));
+}
+
+}  // namespace
+
+// A sprite moving over a still picture, leaving it and coming back, at an odd stage size.
+TEST(ChangedRegions, SpriteOverPicture) {
+    ScratchDir dir;
+    std::vector<Image> images;
+    const int steps[][2] = {{10, 8}, {15, 11}, {20, 14}, {20, 14}, {60, 40}, {75, 55}, {-5, -4}, {10, 8}};
+    for (const auto& s : steps) {
+        Image img = picture(81, 61);
+        draw_sprite(img, s[0], s[1], 13, 9);
+        images.push_back(img);
+    }
+    images.push_back(picture(81, 61));  // the sprite gone
+    const Result delta = convert_and_play(dir, images, {"-r", "4"}, "delta.swf");
+    const Result whole = convert_and_play(dir, images, {"-r", "4", "--whole-frames"}, "whole.swf");
+    // 7 different pictures: the first comes back at the end, one is repeated.
+    EXPECT_EQ(whole.played.bitmaps, 7);
+    EXPECT_LE(delta.played.bitmaps, 7);
+    EXPECT_LE(delta.played.most_objects, 2);
+    EXPECT_EQ(whole.played.most_objects, 1);
+    EXPECT_LT(delta.bytes * 3, whole.bytes) << "patches should be far smaller than whole pictures";
+}
+
+// Light noise in every pixel of every frame, on a picture wide enough to be stored in strips.
+TEST(ChangedRegions, NoiseEverywhere) {
+    ScratchDir dir;
+    std::vector<Image> images;
+    for (std::uint32_t i = 0; i < 5; ++i) images.push_back(picture(203, 37, 7 + i));
+    const Result r = convert_and_play(dir, images, {"-r", "10"});
+    EXPECT_EQ(r.played.bitmaps, 5);
+    EXPECT_EQ(r.played.most_objects, 1);
+    EXPECT_GT(r.played.most_pieces, 1) << "photo-like pictures are stored in strips";
+}
+
+// A half-transparent sprite moving over a fully transparent stage, whose transparent
+// pixels hold different colour bytes from frame to frame.
+TEST(ChangedRegions, TransparentSpriteOnTransparentStage) {
+    ScratchDir dir;
+    std::vector<Image> images;
+    for (int i = 0; i < 6; ++i) {
+        Image img(33, 21);
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 33; ++x) img.set(x, y, static_cast<std::uint8_t>(x * i), 7, static_cast<std::uint8_t>(y), 0);
+        draw_sprite(img, 3 * i, i, 9, 7, i % 2 ? 128 : 255);
+        images.push_back(img);
+    }
+    const Result r = convert_and_play(dir, images);
+    EXPECT_LE(r.played.most_objects, 2);
+}
+
+// Parts of an opaque picture turning transparent and back: never drawn over the old pixels.
+TEST(ChangedRegions, RegionTurnsTransparent) {
+    ScratchDir dir;
+    const Image base = picture(30, 20);
+    std::vector<Image> images{base};
+    Image clear = base, half = base, edge = base;
+    for (int y = 5; y < 12; ++y)
+        for (int x = 4; x < 20; ++x) {
+            clear.at(x, y)[3] = 0;
+            half.at(x, y)[3] = 100;
+        }
+    edge.at(29, 19)[3] = 254;  // one pixel, just below opaque
+    for (const Image& img : {clear, half, base, edge, base, half}) images.push_back(img);
+    convert_and_play(dir, images);
+}
+
+// Repeats: the same picture again costs only frames, the same content from another file
+// shares its bitmap, with and without --whole-frames.
+TEST(ChangedRegions, IdenticalImages) {
+    ScratchDir dir;
+    const Image a = picture(24, 16, 1), b = picture(24, 16, 2);
+    const std::vector<Image> images{a, a, b, b, a, b};
+    for (bool whole : {false, true}) {
+        std::vector<std::string> options{"-r", "2"};
+        if (whole) options.push_back("--whole-frames");
+        const Result r = convert_and_play(dir, images, options, whole ? "whole.swf" : "delta.swf");
+        EXPECT_EQ(r.played.bitmaps, 2) << (whole ? "whole" : "delta");
+        EXPECT_EQ(count_tags(r.movie, 2), 2);
+        // Without --whole-frames the second image adds nothing but its frame.
+        if (!whole) {
+            int shown = 0;
+            for (const SwfTag& t : r.movie.tags) {
+                if (t.code == 1) ++shown;
+                if (shown == 1 && t.code != 1) ADD_FAILURE() << "tag " << t.code << " for a repeated image";
+                if (shown == 1 && t.code == 1) break;
+            }
+        }
+    }
+}
+
+// The smallest and odd sizes, and images of different sizes centred on one stage.
+TEST(ChangedRegions, TinyOddAndMixedSizes) {
+    ScratchDir dir;
+    std::vector<Image> dots;
+    const std::uint8_t colours[][4] = {{255, 0, 0, 255}, {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 0},
+                                       {0, 0, 255, 90}, {9, 9, 9, 255}};
+    for (const auto& c : colours) {
+        Image dot(1, 1);
+        dot.set(0, 0, c[0], c[1], c[2], c[3]);
+        dots.push_back(dot);
+    }
+    convert_and_play(dir, dots, {}, "dots.swf");
+
+    Image odd = picture(7, 5), odd2 = odd;
+    draw_sprite(odd2, 6, 4, 3, 3);
+    Image small = picture(3, 3, 9), tall = picture(2, 9, 4);
+    convert_and_play(dir, {odd, odd2, small, odd, tall, odd2, odd2}, {}, "mixed.swf");
+}
+
+// Held frames keep their timing; a long animation keeps the display list small.
+TEST(ChangedRegions, HeldFramesAndLongAnimations) {
+    ScratchDir dir;
+    std::vector<Image> images;
+    for (int i = 0; i < 4; ++i) {
+        Image img = picture(20, 12);
+        draw_sprite(img, i * 4, 2, 5, 5);
+        images.push_back(img);
+    }
+    const Result held = convert_and_play(dir, images, {"-r", "0,333333333333333"}, "held.swf");
+    EXPECT_EQ(held.movie.frame_count, 4 * 3);
+    EXPECT_EQ(held.movie.rate_field, 0x0100);
+
+    std::vector<Image> many;
+    for (int i = 0; i < 300; ++i) {
+        Image img = picture(16, 16);
+        draw_sprite(img, (i * 3) % 19 - 2, (i * 5) % 17 - 1, 3, 3, i % 7 ? 255 : 40);
+        many.push_back(img);
+    }
+    const Result r = convert_and_play(dir, many, {"-r", "30"}, "many.swf");
+    EXPECT_LE(r.played.most_objects, 2);
+}

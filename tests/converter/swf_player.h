@@ -1,0 +1,30 @@
+// A minimal SWF player for the tests, written from the format alone and independent of
+// the writer: it applies the display list tag by tag (define, place, move, replace,
+// remove) and draws each frame at 1:1, pixel centres sampled without smoothing, over the
+// background colour. Only what a bitmap slideshow uses is understood; anything else
+// throws std::runtime_error, so a movie using more fails loudly.
+#pragma once
+
+#include "test_support.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace testing_png2swf {
+
+struct PlayedMovie {
+    int width = 0, height = 0;  // stage in pixels
+    // One picture per ShowFrame: opaque RGBA rows, the stage as a player shows it.
+    std::vector<std::vector<std::uint8_t>> frames;
+    int most_objects = 0;   // the largest number of objects on the display list at a ShowFrame
+    int bitmaps = 0;        // bitmap tags defined
+    int most_pieces = 0;    // the most rectangles in one shape
+};
+PlayedMovie play_swf(const SwfMovie& movie);
+
+// What a player shows for straight RGBA `image` (width x height) centred on a white
+// stage_width x stage_height stage: round(c * a / 255) + (255 - a) per channel.
+std::vector<std::uint8_t> expected_frame(const std::vector<std::uint8_t>& image, int width, int height,
+                                         int stage_width, int stage_height);
+
+}  // namespace testing_png2swf
