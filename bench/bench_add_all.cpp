@@ -7,8 +7,9 @@
 
 #include "Form1.h"
 #include "FileListView.h"
-#include "Platform.h"
 #include "SettingsStore.h"
+
+#include "BenchPlatform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,38 +19,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-// Answers the input box with "png" and the folder browser with the tree; shows nothing.
-class BenchPlatform final : public velmora::Platform {
-public:
-    explicit BenchPlatform(QString folder) : folder_(std::move(folder)) {}
-    int messages = 0;
-
-    velmora::MessageAnswer messageBox(QWidget*, const QString& text, const QString&,
-                                      velmora::MessageButtons, velmora::MessageIcon) override
-    {
-        ++messages;
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        return velmora::MessageAnswer::Ok;
-    }
-    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override
-    {
-        return QStringLiteral("png");
-    }
-    QStringList openFileNames(QWidget*, const QString&, const QString&) override { return {}; }
-    QString browseForFolder(QWidget*, const QString&, const QString&) override { return folder_; }
-    void openUrl(const QString&) override {}
-    void openFolder(const QString&) override {}
-    int secondsSinceMidnight() override { return 0; }
-    void seedRandom(unsigned) override {}
-    double randomFraction() override { return 0.5; }
-
-private:
-    QString folder_;
-};
-
-} // namespace
+using velmora::bench::BenchPlatform;
 
 int main(int argc, char** argv)
 {
@@ -63,7 +33,9 @@ int main(int argc, char** argv)
 
     QTemporaryDir temp;
     velmora::SettingsStore settings(temp.filePath(QStringLiteral("Quillmoor.ini")));
-    BenchPlatform platform(args[1]);
+    BenchPlatform platform;
+    platform.inputAnswer = QStringLiteral("png");
+    platform.folderAnswer = args[1];
     velmora::Form1 form(platform, settings, temp.path());
     form.Form_Load();
     form.show();
@@ -97,8 +69,10 @@ int main(int argc, char** argv)
         if (best < 0 || elapsed < best)
             best = elapsed;
     }
-    if (platform.messages != 0)
+    if (platform.messages != 0) {
+        std::fprintf(stderr, "message: %s\n", qPrintable(platform.lastMessage));
         return 1;
+    }
 
     std::printf("rows %d\n", rows);
     std::printf("best_ms %lld\n", static_cast<long long>(best / 1000000));

@@ -8,8 +8,9 @@
 
 #include "FileListView.h"
 #include "Form1.h"
-#include "Platform.h"
 #include "SettingsStore.h"
+
+#include "BenchPlatform.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,27 +23,9 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
+using velmora::bench::BenchPlatform;
 
-// Answers every box with OK and remembers the last message.
-class BenchPlatform final : public velmora::Platform {
-public:
-    QString lastMessage;
-    velmora::MessageAnswer messageBox(QWidget*, const QString& text, const QString&, velmora::MessageButtons,
-                                      velmora::MessageIcon) override
-    {
-        lastMessage = text;
-        return velmora::MessageAnswer::Ok;
-    }
-    QString inputBox(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-    QStringList openFileNames(QWidget*, const QString&, const QString&) override { return {}; }
-    QString browseForFolder(QWidget*, const QString&, const QString&) override { return {}; }
-    void openUrl(const QString&) override {}
-    void openFolder(const QString&) override {}
-    int secondsSinceMidnight() override { return 0; }
-    void seedRandom(unsigned) override {}
-    double randomFraction() override { return 0.5; }
-};
+namespace {
 
 int make(const QString& folder, int count)
 {
