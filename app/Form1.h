@@ -162,7 +162,8 @@ private:
     std::function<void()> endProgram_;
     bool runInProgress_ = false;
     bool settingsFailureShown_ = false;
-    // "Add All PNG File(s) In Folder" walks under way; the last to end clears the hourglass.
+    // "Add All PNG File(s) In Folder" walks under way; the last to end clears the hourglass
+    // unless a conversion run still holds it.
     int treesBeingAdded_ = 0;
     // Stopping a run: the question is open; the user said Yes; the converter that runs now.
     bool stopAsked_ = false;

@@ -116,7 +116,11 @@ void Form1::PushButton5_Click()
         trap.step(valueLine + 6, [&] { setMousePointer(MousePointer::Hourglass); });
     };
     const auto resetProgress = [&](int firstLine) {
-        trap.step(firstLine, [&] { setMousePointer(MousePointer::Default); });
+        // A folder tree still being added keeps the hourglass; its walk clears it.
+        trap.step(firstLine, [&] {
+            if (treesBeingAdded_ == 0)
+                setMousePointer(MousePointer::Default);
+        });
         trap.step(firstLine + 2, [&] { ProgressBar1->setValue(0.0); });
         trap.step(firstLine + 4, [&] { ProgressBar1->setText(QStringLiteral("Progress Bar")); });
     };

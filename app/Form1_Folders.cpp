@@ -80,9 +80,10 @@ void Form1::PushButton4_Click()
             trap.step(122, [&] { throw failure; });
         }
     });
-    // A second tree started during this one's walk leaves the hourglass to this one.
+    // A second tree started during this one's walk leaves the hourglass to this one, and
+    // a conversion run under way keeps it until the run ends.
     trap.step(136, [&] {
-        if (--treesBeingAdded_ == 0)
+        if (--treesBeingAdded_ == 0 && !runInProgress_)
             setMousePointer(MousePointer::Default);
     });
 }

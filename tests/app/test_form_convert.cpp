@@ -621,6 +621,56 @@ private slots:
         fixture.verifyIdle();
     }
 
+    // A run and an "Add All PNG File(s) In Folder" walk that overlap share the hourglass:
+    // whichever ends first leaves it to the other, so removal stays refused until both
+    // are over.
+    void aRunAndATreeShareTheHourglass_data()
+    {
+        QTest::addColumn<bool>("treeDuringRun");
+        QTest::newRow("a tree added during a run") << true;
+        QTest::newRow("a run during a tree's walk") << false;
+    }
+    void aRunAndATreeShareTheHourglass()
+    {
+        QFETCH(bool, treeDuringRun);
+        ConvertFixture fixture;
+        Form1& form = fixture.start(treeDuringRun ? ConvertFixture::Converter::Slow : ConvertFixture::Converter::Real);
+        fixture.mode(form.Option2, form.Option3);
+        const QString tree = fixture.temp.filePath("tree");
+        fixture.add({"a.png"});
+        const QStringList treeFiles = {testing::writeFile(tree + "/t1.png"), testing::writeFile(tree + "/sub/t2.png")};
+        const auto addTree = [&] {
+            fixture.platform.inputAnswers.enqueue(QStringLiteral("png"));
+            fixture.platform.folderAnswers.enqueue(tree);
+            QTest::mouseClick(form.PushButton4, Qt::LeftButton);
+        };
+        MousePointer afterTheFirstEnded = MousePointer::Default;
+        bool inner = false;
+        if (treeDuringRun) {
+            QTimer::singleShot(150, [&] {
+                inner = true;
+                addTree();
+                afterTheFirstEnded = form.mousePointer();
+            });
+            fixture.click();
+        } else {
+            // Once the tree's first folder is listed, the run starts and ends within the walk.
+            QMetaObject::Connection first = connect(&form.ListView1->rows(), &FileListModel::rowsInserted, this, [&] {
+                disconnect(first);
+                QTimer::singleShot(0, this, [&] {
+                    inner = true;
+                    fixture.click();
+                    afterTheFirstEnded = form.mousePointer();
+                });
+            });
+            addTree();
+        }
+        QVERIFY(inner);
+        QCOMPARE(afterTheFirstEnded, MousePointer::Hourglass);
+        QCOMPARE(fixture.rows(), QStringList({fixture.pictures + "/a.png"}) + treeFiles);
+        fixture.verifyIdle();
+    }
+
     // A handler that ends the hourglass early lets rows be removed under the run: the
     // entries past the new end are skipped.
     void rowsRemovedDuringARun()
