@@ -286,6 +286,13 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
     return out;
 }
 
+std::vector<std::size_t> first_of_each(const MoviePlan& plan) {
+    std::vector<std::size_t> first;
+    first.reserve(plan.images.size());
+    for (const MoviePlan::Image& img : plan.images) first.push_back(img.first);
+    return first;
+}
+
 // Builds frames on worker threads and hands them over in input order, keeping at most
 // `window` finished or unfinished frames ahead of the writer, so memory stays bounded.
 class FramePipeline {
@@ -293,7 +300,7 @@ public:
     FramePipeline(const MoviePlan& plan, const Options& options, unsigned threads, int level)
         : plan_(plan),
           whole_frames_(options.whole_frames),
-          chooser_(options.whole_frames, options.output),
+          chooser_(options.whole_frames, first_of_each(plan), options.output),
           window_(threads + 1),
           slots_(window_) {
         for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, level] { work(level); });
@@ -353,7 +360,7 @@ private:
                     FramePipeline* pipeline;
                     ~PassTurn() { pipeline->pass_turn(); }
                 } pass{this};
-                return chooser_.choose(index, plan_.images[index].first, pixels, hash, patch);
+                return chooser_.choose(index, pixels, hash, patch);
             };
             try {
                 if (!deflater) deflater = std::make_unique<Deflater>(level);

@@ -8,8 +8,17 @@
 
 namespace png2swf {
 
-FrameChooser::FrameChooser(bool whole_frames, std::string too_many_subject)
-    : whole_frames_(whole_frames), subject_(std::move(too_many_subject)) {}
+FrameChooser::FrameChooser(bool whole_frames, std::vector<std::size_t> file_of_image, std::string too_many_subject)
+    : whole_frames_(whole_frames),
+      file_of_(std::move(file_of_image)),
+      subject_(std::move(too_many_subject)),
+      last_use_(file_of_.size()),
+      file_stored_whole_(file_of_.size()) {
+    for (std::size_t i = 0; i < file_of_.size(); ++i) {
+        last_use_[file_of_[i]] = i;
+        files_still_needing_ids_ += file_of_[i] == i;
+    }
+}
 
 void FrameChooser::allocate_ids(FrameChoice& c) {
     if (next_id_ + 1 > swf::kMaxCharacterId)
@@ -17,6 +26,24 @@ void FrameChooser::allocate_ids(FrameChoice& c) {
                                     std::to_string(swf::kMaxCharacterId / 2));
     c.bitmap_id = static_cast<std::uint16_t>(next_id_++);
     c.shape_id = static_cast<std::uint16_t>(next_id_++);
+}
+
+// Every file still to come may need a whole image (two ids) once, so a patch (two ids
+// that a repeat cannot reuse) must leave that many. This keeps a long animation of a
+// few files from running out of ids however often its patches come back.
+bool FrameChooser::room_for_patch(std::size_t index) const {
+    const std::size_t file = file_of_[index];
+    const bool leaves = last_use_[file] == index && !file_stored_whole_[file];
+    const std::uint64_t reserved = 2 * std::uint64_t(files_still_needing_ids_ - (leaves ? 1 : 0));
+    return next_id_ + 1 + reserved <= swf::kMaxCharacterId;
+}
+
+// Image `index` was shown; `stored_whole`: its content is now one of the whole images.
+void FrameChooser::account(std::size_t index, bool stored_whole) {
+    const std::size_t file = file_of_[index];
+    if (file_stored_whole_[file]) return;
+    if (stored_whole) file_stored_whole_[file] = true;
+    if (stored_whole || last_use_[file] == index) --files_still_needing_ids_;
 }
 
 void FrameChooser::copy_image(const RgbaImage& from, RgbaImage& to) {
@@ -43,12 +70,11 @@ void FrameChooser::show_whole(FrameChoice& c) {
     whole_shape_ = c.shape_id;
 }
 
-FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, RgbaImage* pixels,
-                                 const ImageHash& hash, RgbaImage& patch) {
+FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const ImageHash& hash, RgbaImage& patch) {
     FrameChoice c;
     if (!pixels) {
         // Not decoded: only the file tells what it shows.
-        const auto known = shape_by_file_.find(same_file_as);
+        const auto known = shape_by_file_.find(file_of_[index]);
         if (known != shape_by_file_.end()) {
             c.kind = FrameChoice::kShowWhole;
             c.shape_id = known->second;
@@ -59,6 +85,7 @@ FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, Rg
         }
         show_whole(c);
         whole_known_ = previous_known_ = false;
+        account(index, true);
         return c;
     }
 
@@ -66,6 +93,7 @@ FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, Rg
     if (!whole_frames_ && previous_known_ && hash == previous_hash_ && previous.width == pixels->width &&
         previous.height == pixels->height && std::memcmp(previous.pixels.get(), pixels->pixels.get(), pixels->size()) == 0) {
         c.kind = FrameChoice::kRepeat;
+        account(index, previous_is_whole_);
         return c;
     }
 
@@ -81,7 +109,8 @@ FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, Rg
         show_whole(c);
         remember_whole(*pixels);
     } else {
-        if (!whole_frames_ && whole_known_ && whole_.width == pixels->width && whole_.height == pixels->height) {
+        if (!whole_frames_ && whole_known_ && whole_.width == pixels->width && whole_.height == pixels->height &&
+            room_for_patch(index)) {
             const auto most = static_cast<std::size_t>(kPatchShare * double(pixels->width) * pixels->height);
             const ImageChange change = compare_images(whole_, *pixels, most);
             if (!change.needs_replacing && !change.over_limit) {
@@ -102,6 +131,7 @@ FrameChoice FrameChooser::choose(std::size_t index, std::size_t same_file_as, Rg
         }
     }
     if (c.kind == FrameChoice::kWhole || c.kind == FrameChoice::kShowWhole) shape_by_file_[index] = c.shape_id;
+    account(index, c.kind != FrameChoice::kPatch);
     // What is shown now: the whole image, or (with a patch) these pixels, kept by taking
     // their buffer, which the worker no longer needs.
     previous_known_ = whole_known_;

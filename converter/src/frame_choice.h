@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace png2swf {
 
@@ -41,16 +42,20 @@ struct FrameChoice {
 class FrameChooser {
 public:
     // `whole_frames`: every image goes to depth 1 (no patches, no skipped repeats).
-    // `too_many_subject`: the name that the error for running out of character ids is about.
-    FrameChooser(bool whole_frames, std::string too_many_subject);
+    // `file_of_image[i]`: the index of the first image that is the same file as image i
+    // (at most kMaxCharacterId / 2 different files). `too_many_subject`: the name that the
+    // error for running out of character ids is about.
+    FrameChooser(bool whole_frames, std::vector<std::size_t> file_of_image, std::string too_many_subject);
 
     // Image `index` (decoded `pixels` with their image_hash(), or null for an image that
-    // is not decoded: an embedded PNG or a repeat of file `same_file_as`). For kPatch,
+    // is not decoded: an embedded PNG or a repeat of a file shown before). For kPatch,
     // `patch` receives the patch's pixels, and `pixels` may be swapped for a buffer of
     // the same capacity whose content is undefined (only kWhole leaves them as they were).
-    // Throws Failure when the movie runs out of character ids.
-    FrameChoice choose(std::size_t index, std::size_t same_file_as, RgbaImage* pixels, const ImageHash& hash,
-                       RgbaImage& patch);
+    // Patches take character ids only while enough are left to store every file still to
+    // come whole once; after that, images are stored whole, and their repeats take none.
+    // Throws Failure when the movie runs out of character ids anyway (a file that changed
+    // while it was read).
+    FrameChoice choose(std::size_t index, RgbaImage* pixels, const ImageHash& hash, RgbaImage& patch);
 
     // A patch is written only when it has at most this share of the image's pixels;
     // beyond it a whole image costs about the same and leaves no patch to draw.
@@ -58,12 +63,18 @@ public:
 
 private:
     void allocate_ids(FrameChoice& c);
+    bool room_for_patch(std::size_t index) const;
+    void account(std::size_t index, bool stored_whole);
     void show_whole(FrameChoice& c);  // c.shape_id goes to depth 1
     void remember_whole(const RgbaImage& pixels);
     static void copy_image(const RgbaImage& from, RgbaImage& to);
 
     const bool whole_frames_;
+    const std::vector<std::size_t> file_of_;
     const std::string subject_;
+    std::vector<std::size_t> last_use_;       // by file: the last image that is that file
+    std::vector<bool> file_stored_whole_;    // by file: its content has a whole image's ids
+    std::size_t files_still_needing_ids_ = 0;  // files not stored whole that are still to come
     std::uint32_t next_id_ = 1;
     bool anything_shown_ = false;
     bool patch_shown_ = false;

@@ -52,6 +52,15 @@ void draw_sprite(Image& img, int x0, int y0, int w, int h, std::uint8_t alpha = 
         }
 }
 
+void write_image(const std::string& path, const Image& image) {
+    PngFixture f;
+    f.width = static_cast<std::uint32_t>(image.width);
+    f.height = static_cast<std::uint32_t>(image.height);
+    f.colour_type = 6;
+    f.samples.assign(image.rgba.begin(), image.rgba.end());
+    write_png(path, f);
+}
+
 struct Result {
     SwfMovie movie;
     PlayedMovie played;
@@ -64,13 +73,8 @@ Result convert_and_play(const ScratchDir& dir, const std::vector<Image>& images,
     std::vector<std::string> args = options;
     int stage_w = 0, stage_h = 0;
     for (std::size_t i = 0; i < images.size(); ++i) {
-        PngFixture f;
-        f.width = static_cast<std::uint32_t>(images[i].width);
-        f.height = static_cast<std::uint32_t>(images[i].height);
-        f.colour_type = 6;
-        f.samples.assign(images[i].rgba.begin(), images[i].rgba.end());
         const std::string path = dir / (name + "-" + std::to_string(i) + ".png");
-        write_png(path, f);
+        write_image(path, images[i]);
         args.push_back(path);
         stage_w = std::max(stage_w, images[i].width);
         stage_h = std::max(stage_h, images[i].height);
@@ -238,4 +242,52 @@ TEST(ChangedRegions, HeldFramesAndLongAnimations) {
     }
     const Result r = convert_and_play(dir, many, {"-r", "30"}, "many.swf");
     EXPECT_LE(r.played.most_objects, 2);
+}
+
+// A movie has 65,535 character ids, two for each bitmap and its shape. The longest movie
+// of a few files whose changes keep coming back must not run out of them; a movie of
+// more different files than they allow is refused before anything is written.
+TEST(ChangedRegions, CharacterIdsLastForLongMovies) {
+    ScratchDir dir;
+    std::vector<Image> images;  // two small changes of the first: each return takes a patch
+    std::string list;
+    for (int i = 0; i < 3; ++i) {
+        Image img = picture(8, 8, 3);
+        if (i) img.set(i, i, 0, 0, 255);
+        images.push_back(img);
+        write_image(dir / ("few" + std::to_string(i) + ".png"), img);
+    }
+    const int frames = 60000;
+    for (int i = 0; i < frames; ++i) list += dir / ("few" + std::to_string(i % 3) + ".png\n");
+    write_file(dir / "few.list", B(list.begin(), list.end()));
+    RunResult r = run_png2swf({"-q", "-r", "30", "--files-from", dir / "few.list", "-o", dir / "few.swf"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    const PlayedMovie played = play_swf(parse_swf(read_file(dir / "few.swf")));
+    ASSERT_EQ(played.frames.size(), std::size_t(frames));
+    for (int f = 0; f < frames; ++f) {
+        const Image& img = images[f % 3];
+        if (played.frames[f] != expected_frame(img.rgba, img.width, img.height, img.width, img.height)) {
+            ADD_FAILURE() << "frame " << f << " differs";
+            break;
+        }
+    }
+    EXPECT_LE(played.most_objects, 2);
+
+    ScratchDir many;
+    list.clear();
+    for (int i = 0; i < 40000; ++i) {
+        Image img(2, 1);
+        img.set(0, 0, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 0);
+        const std::string path = many / (std::to_string(i) + ".png");
+        write_image(path, img);
+        list += path + "\n";
+    }
+    write_file(dir / "many.list", B(list.begin(), list.end()));
+    r = run_png2swf({"--files-from", dir / "many.list", "-o", dir / "many.swf"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "png2swf: " + (dir / "many.swf") + ": too many different images: a movie holds at most 32767\n");
+    const std::vector<std::string> left = {"few.list", "few.swf", "few0.png", "few1.png", "few2.png", "many.list"};
+    std::vector<std::string> entries = dir.entries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, left) << "no movie and no temporary file";
 }
