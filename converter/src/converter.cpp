@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <map>
 #include <memory>

@@ -47,13 +47,7 @@ void FrameChooser::account(std::size_t index, bool stored_whole) {
 }
 
 void FrameChooser::copy_image(const RgbaImage& from, RgbaImage& to) {
-    if (to.capacity < from.size() || !to.pixels) {
-        to.pixels.reset();
-        to.pixels = allocate_pixels(from.width, from.height, 4);
-        to.capacity = from.size();
-    }
-    to.width = from.width;
-    to.height = from.height;
+    resize_image(to, from.width, from.height);
     std::memcpy(to.pixels.get(), from.pixels.get(), from.size());
 }
 

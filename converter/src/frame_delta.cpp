@@ -19,17 +19,6 @@ bool same_pixel(std::uint32_t x, std::uint32_t y) { return x == y || ((x | y) & 
 
 std::uint64_t rotl(std::uint64_t v, int r) { return v << r | v >> (64 - r); }
 
-void make_image(RgbaImage& out, std::uint32_t width, std::uint32_t height) {
-    const std::size_t need = std::size_t(width) * height * 4;
-    if (out.capacity < need || !out.pixels) {
-        out.pixels.reset();
-        out.pixels = allocate_pixels(width, height, 4);
-        out.capacity = need;
-    }
-    out.width = width;
-    out.height = height;
-}
-
 }  // namespace
 
 ImageHash image_hash(const RgbaImage& image) {
@@ -92,7 +81,7 @@ ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::si
 }
 
 void extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out) {
-    make_image(out, box.w, box.h);
+    resize_image(out, box.w, box.h);
     const std::size_t stride = std::size_t(now.width) * 4;
     for (std::uint32_t y = 0; y < box.h; ++y) {
         const std::uint8_t* a = shown.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
@@ -124,7 +113,7 @@ StripLayout strip_layout(std::uint32_t width, std::uint32_t height) {
 
 void to_strips(const RgbaImage& image, const StripLayout& layout, RgbaImage& out) {
     const std::uint32_t sw = layout.strip_width, h = image.height;
-    make_image(out, sw, h * layout.strips);
+    resize_image(out, sw, h * layout.strips);
     const std::size_t in_stride = std::size_t(image.width) * 4;
     for (std::uint32_t s = 0; s < layout.strips; ++s) {
         const std::uint32_t x0 = s * sw;

@@ -22,6 +22,15 @@ std::unique_ptr<std::uint8_t[]> allocate_pixels(std::uint32_t width, std::uint32
     return p;
 }
 
+void resize_image(RgbaImage& image, std::uint32_t width, std::uint32_t height) {
+    image.width = width;
+    image.height = height;
+    if (image.pixels && image.capacity >= image.size()) return;
+    image.pixels.reset();  // the old buffer goes before the new one comes
+    image.pixels = allocate_pixels(width, height, 4);
+    image.capacity = image.size();
+}
+
 namespace {
 
 // State shared with libpng's callbacks. Plain data only: libpng reports errors with
@@ -106,13 +115,7 @@ RgbaImage decode_png(const std::uint8_t* data, std::size_t size, std::uint32_t m
         throw Failure("image too large: " + std::to_string(h.width) + " x " + std::to_string(h.height) +
                       " (the limit is " + std::to_string(max_side) + " pixels a side)");
     RgbaImage img = std::move(recycled);
-    img.width = h.width;
-    img.height = h.height;
-    if (img.capacity < img.size()) {
-        img.pixels.reset();
-        img.pixels = allocate_pixels(h.width, h.height, 4);
-        img.capacity = img.size();
-    }
+    resize_image(img, h.width, h.height);
     std::vector<png_bytep> rows(h.height);
     Reader r{data, size, 0, false, {}};
     switch (run_libpng(&r, img.pixels.get(), rows.data(), h.width, h.height)) {

@@ -42,4 +42,8 @@ RgbaImage decode_png_spng(const std::uint8_t* data, std::size_t size, std::uint3
 // Allocates the pixel buffer, turning exhaustion into a Failure.
 std::unique_ptr<std::uint8_t[]> allocate_pixels(std::uint32_t width, std::uint32_t height, unsigned bytes_per_pixel);
 
+// Gives `image` the size width x height in RGBA, keeping its buffer when that is large
+// enough; the pixels are left undefined. Throws Failure like allocate_pixels().
+void resize_image(RgbaImage& image, std::uint32_t width, std::uint32_t height);
+
 }  // namespace png2swf
