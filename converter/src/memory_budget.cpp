@@ -71,7 +71,7 @@ std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers, bool compa
     const std::uint64_t worker = pixels * 4 + pixels + (compared ? pixels * 4 : 0);  // RGBA, rows, layout
     const std::uint64_t frame = pixels * 4;  // compressed data, at worst as large as raw
     const std::uint64_t kept = compared && several_images ? 2 * pixels * 4 : 0;
-    return workers * worker + (workers + 1ull) * frame + kept;
+    return workers * worker + (workers + 2ull) * frame + kept;
 }
 
 unsigned workers_within_budget(const MoviePlan& plan, bool compared, unsigned wanted, const MemoryLimits& limits) {

@@ -19,7 +19,8 @@ MemoryLimits current_memory_limits();
 
 // Bytes the conversion holds with `workers` workers when the largest decoded image has
 // `pixels` pixels: each worker's decoded image and colour-mapped rows, and the compressed
-// frames in flight (one per worker, one more for the writer), each at most the raw size.
+// frames in flight (the pipeline's window of workers + 1, and the one being written),
+// each at most the raw size.
 // When images are `compared` with the one before, each worker also lays out a patch or
 // strips (at most the raw size), and with more than one image the whole image and the
 // picture shown now are kept between images.
