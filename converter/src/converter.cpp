@@ -90,7 +90,7 @@ constexpr std::uint64_t kOldPlayerPixels = 16777215;
 MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
     // Before any file is opened: a long list must not be read only to be refused.
     if (options.inputs.size() > swf::kMaxFrames)
-        throw Failure(options.output, "too many images: " + std::to_string(options.inputs.size()) +
+        throw Failure(output_name(options.output), "too many images: " + std::to_string(options.inputs.size()) +
                                           " (a movie holds at most " + std::to_string(swf::kMaxFrames) + " frames)");
     MoviePlan plan;
     plan.images.reserve(options.inputs.size());
@@ -121,7 +121,7 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
         } else {
             seen.emplace(key, img.first);
             if (seen.size() > swf::kMaxCharacterId / 2)
-                throw Failure(options.output, "too many different images: a movie holds at most " +
+                throw Failure(output_name(options.output), "too many different images: a movie holds at most " +
                                                   std::to_string(swf::kMaxCharacterId / 2));
             // RGB PNGs without alpha are known to be decoded slightly wrongly by players
             // from DefineBitsJPEG2, so they stay lossless bitmaps.
@@ -299,7 +299,7 @@ public:
     FramePipeline(const MoviePlan& plan, const Options& options, unsigned threads, int level)
         : plan_(plan),
           whole_frames_(options.whole_frames),
-          chooser_(options.whole_frames, first_of_each(plan), options.output),
+          chooser_(options.whole_frames, first_of_each(plan), output_name(options.output)),
           window_(threads + 1),
           slots_(window_) {
         for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, level] { work(level); });
@@ -422,7 +422,8 @@ namespace {
 void refuse_output_among_inputs(const Options& options, const AtomicFile& out) {
     for (const std::string& path : options.inputs) {
         struct stat st {};
-        if (stat(path.c_str(), &st) == 0 && out.replaces(st)) throw Failure(options.output, "the output is also an input");
+        if (stat(path.c_str(), &st) == 0 && out.replaces(st))
+            throw Failure(output_name(options.output), "the output is also an input");
     }
 }
 
@@ -457,7 +458,8 @@ void convert(const Options& options, const WarningSink& warn, int deflate_level,
             FrameBytes f = pipeline.take(i);
             if (f.error) throw *f.error;
             if (out.size() + f.head.size() + f.data_size + f.tail.size() + 2 > 0xFFFFFFFFu)
-                throw Failure(options.output, "the movie would be larger than 4 GB, the most an SWF file holds");
+                throw Failure(output_name(options.output),
+                              "the movie would be larger than 4 GB, the most an SWF file holds");
             out.write(f.head.data(), f.head.size());
             out.write(f.data.data(), f.data_size);
             out.write(f.tail.data(), f.tail.size());

@@ -2,6 +2,7 @@
 #include "converter.h"
 #include "failure.h"
 #include "options.h"
+#include "output_file.h"
 #include "progress.h"
 #include "velmora_version.h"
 
@@ -60,11 +61,11 @@ int main(int argc, char** argv) {
         if (!options.quiet) report(subject, message);
     };
     const auto show = [&](std::size_t done, std::size_t total) { progress.show(done, total); };
-    const std::string output = options.output == "-" ? "standard output" : options.output;
+    const std::string output = output_name(options.output);
     try {
         convert(options, warn, 0, show);
     } catch (const Failure& f) {
-        report(f.subject() == "-" ? output : f.subject(), f.reason());
+        report(f.subject(), f.reason());
         return 1;
     } catch (const std::bad_alloc&) {
         report(output, "not enough memory");

@@ -100,10 +100,11 @@ std::string random_suffix() {
 
 }  // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), shown_(path_) {
+std::string output_name(const std::string& path) { return path == "-" ? "standard output" : path; }
+
+AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), shown_(output_name(path_)) {
     if (path_ == "-") {
         to_stdout_ = true;
-        shown_ = "standard output";
         has_existing_ = fstat(STDOUT_FILENO, &existing_) == 0 && S_ISREG(existing_.st_mode);
         const char* tmp = std::getenv("TMPDIR");
         folder_ = tmp && *tmp ? tmp : "/tmp";

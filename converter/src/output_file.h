@@ -14,6 +14,9 @@
 
 namespace png2swf {
 
+// The output as messages name it: "standard output" for "-".
+std::string output_name(const std::string& path);
+
 class AtomicFile {
 public:
     // Checks the name and the folder and creates the file. Throws Failure(path, "cannot write: ...").

@@ -311,6 +311,29 @@ TEST(Safety, MovieToStandardOutput) {
     EXPECT_EQ(B(r.out.begin(), r.out.end()), file);
     EXPECT_EQ(parse_swf(file).frame_count, 2);
     EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "b.png", "file.swf"}));
+
+    // Messages name "-" as an input by that name, and as the output "standard output".
+    write_file(dir / "-", B{'n', 'o', 't', '\n'});
+    std::string list;
+    for (int i = 0; i < 65536; ++i) list += "missing.png\n";
+    write_file(dir / "list", B(list.begin(), list.end()));
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"-o", "out.swf", "--", "-"}, "png2swf: -: not a PNG file\n"},
+        {{"--files-from", "list", "-o", "out.swf"}, "png2swf: out.swf: too many images: 65536 (a movie holds at most 65535 frames)\n"},
+        {{"--files-from", "list", "-o", "-"},
+         "png2swf: standard output: too many images: 65536 (a movie holds at most 65535 frames)\n"},
+    };
+    for (const Case& c : cases) {
+        RunSetup in_dir;
+        in_dir.folder = dir.path();
+        const RunResult bad = run_png2swf(c.args, in_dir);
+        EXPECT_EQ(bad.exit_code, 1);
+        EXPECT_EQ(bad.err, c.err);
+        EXPECT_EQ(bad.out, "");
+    }
 }
 
 // On a terminal, progress is one line rewritten in place and erased at the end; warnings
