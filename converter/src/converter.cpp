@@ -120,9 +120,7 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
             img.embed = earlier.embed;
         } else {
             seen.emplace(key, img.first);
-            if (seen.size() > swf::kMaxCharacterId / 2)
-                throw Failure(output_name(options.output), "too many different images: a movie holds at most " +
-                                                  std::to_string(swf::kMaxCharacterId / 2));
+            if (seen.size() > kMaxDifferentFiles) throw Failure(output_name(options.output), too_many_files_reason());
             // RGB PNGs without alpha are known to be decoded slightly wrongly by players
             // from DefineBitsJPEG2, so they stay lossless bitmaps.
             img.embed = options.embed_png && h.colour_type != kRgb;

@@ -1,12 +1,15 @@
 #include "frame_choice.h"
 
 #include "failure.h"
-#include "swf.h"
 
 #include <cstring>
 #include <utility>
 
 namespace png2swf {
+
+std::string too_many_files_reason() {
+    return "too many different images: a movie holds at most " + std::to_string(kMaxDifferentFiles);
+}
 
 FrameChooser::FrameChooser(bool whole_frames, std::vector<std::size_t> file_of_image, std::string too_many_subject)
     : whole_frames_(whole_frames),
@@ -21,9 +24,7 @@ FrameChooser::FrameChooser(bool whole_frames, std::vector<std::size_t> file_of_i
 }
 
 void FrameChooser::allocate_ids(FrameChoice& c) {
-    if (next_id_ + 1 > swf::kMaxCharacterId)
-        throw Failure(subject_, "too many different images: a movie holds at most " +
-                                    std::to_string(swf::kMaxCharacterId / 2));
+    if (next_id_ + 1 > swf::kMaxCharacterId) throw Failure(subject_, too_many_files_reason());
     c.bitmap_id = static_cast<std::uint16_t>(next_id_++);
     c.shape_id = static_cast<std::uint16_t>(next_id_++);
 }

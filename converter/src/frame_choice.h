@@ -9,6 +9,7 @@
 
 #include "frame_delta.h"
 #include "png_decode.h"
+#include "swf.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,11 @@
 #include <vector>
 
 namespace png2swf {
+
+// Every file may need a bitmap and a shape, two character ids: the most different files
+// a movie takes, and the error's reason for more.
+inline constexpr std::size_t kMaxDifferentFiles = swf::kMaxCharacterId / 2;
+std::string too_many_files_reason();
 
 // Depths of the two objects.
 inline constexpr std::uint16_t kWholeDepth = 1;
@@ -43,7 +49,7 @@ class FrameChooser {
 public:
     // `whole_frames`: every image goes to depth 1 (no patches, no skipped repeats).
     // `file_of_image[i]`: the index of the first image that is the same file as image i
-    // (at most kMaxCharacterId / 2 different files). `too_many_subject`: the name that the
+    // (at most kMaxDifferentFiles different files). `too_many_subject`: the name that the
     // error for running out of character ids is about.
     FrameChooser(bool whole_frames, std::vector<std::size_t> file_of_image, std::string too_many_subject);
 
