@@ -294,13 +294,13 @@ std::vector<std::size_t> first_of_each(const MoviePlan& plan) {
 // `window` finished or unfinished frames ahead of the writer, so memory stays bounded.
 class FramePipeline {
 public:
-    FramePipeline(const MoviePlan& plan, const Options& options, unsigned threads, int level)
+    FramePipeline(const MoviePlan& plan, const Options& options, unsigned threads)
         : plan_(plan),
           whole_frames_(options.whole_frames),
           chooser_(options.whole_frames, first_of_each(plan), output_name(options.output)),
           window_(threads + 1),
           slots_(window_) {
-        for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this, level] { work(level); });
+        for (unsigned t = 0; t < threads; ++t) workers_.emplace_back([this] { work(); });
     }
     ~FramePipeline() {
         {
@@ -331,7 +331,7 @@ public:
     }
 
 private:
-    void work(int level) {
+    void work() {
         std::unique_ptr<Deflater> deflater;
         WorkerMemory memory;
         for (;;) {
@@ -360,7 +360,7 @@ private:
                 return chooser_.choose(index, pixels, hash, patch);
             };
             try {
-                if (!deflater) deflater = std::make_unique<Deflater>(level);
+                if (!deflater) deflater = std::make_unique<Deflater>();
                 f = build_frame(plan_, index, whole_frames_, *deflater, memory, std::move(recycled), choose);
             } catch (const Failure& e) {
                 f.error = e;
@@ -427,7 +427,7 @@ void refuse_output_among_inputs(const Options& options, const AtomicFile& out) {
 
 }  // namespace
 
-void convert(const Options& options, const WarningSink& warn, int deflate_level, const ProgressSink& progress) {
+void convert(const Options& options, const WarningSink& warn, const ProgressSink& progress) {
     // The output's name and folder are checked before any image is read.
     AtomicFile out(options.output);
     refuse_output_among_inputs(options, out);
@@ -445,13 +445,13 @@ void convert(const Options& options, const WarningSink& warn, int deflate_level,
     for (std::size_t i = 0; i < plan.images.size(); ++i)
         unique += plan.images[i].first == i || (!options.whole_frames && !plan.images[i].embed);
     // One worker per processor, at most 8: each holds a decoded image, so memory grows with them.
-    unsigned threads = options.threads ? options.threads : std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(unique, 1)));
     // Fewer workers for huge images; one that does not fit at all is refused before decoding.
     threads = workers_within_budget(plan, !options.whole_frames, threads, current_memory_limits());
     if (progress) progress(0, plan.images.size());
     {
-        FramePipeline pipeline(plan, options, threads, deflate_level);
+        FramePipeline pipeline(plan, options, threads);
         for (std::size_t i = 0; i < plan.images.size(); ++i) {
             FrameBytes f = pipeline.take(i);
             if (f.error) throw *f.error;

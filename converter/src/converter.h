@@ -38,8 +38,6 @@ struct MoviePlan {
 MoviePlan plan_movie(const Options& options, const WarningSink& warn);
 
 // Converts as the options say. Throws Failure; no output file is left behind then.
-// `deflate_level` 0 lets each bitmap pick its level.
-void convert(const Options& options, const WarningSink& warn, int deflate_level = 0,
-             const ProgressSink& progress = nullptr);
+void convert(const Options& options, const WarningSink& warn, const ProgressSink& progress = nullptr);
 
 }  // namespace png2swf

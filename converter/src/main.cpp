@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     const auto show = [&](std::size_t done, std::size_t total) { progress.show(done, total); };
     const std::string output = output_name(options.output);
     try {
-        convert(options, warn, 0, show);
+        convert(options, warn, show);
     } catch (const Failure& f) {
         report(f.subject(), f.reason());
         return 1;

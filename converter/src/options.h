@@ -13,7 +13,6 @@ struct Options {
     bool quiet = false;  // no progress line, no warnings
     std::vector<std::string> inputs;  // the command line's, then the list's
     std::string output;
-    unsigned threads = 0;  // 0: one per processor
 };
 
 enum class Command { kConvert, kHelp, kVersion };
