@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,8 +25,6 @@ PngFixture solid(std::uint32_t w, std::uint32_t h, int colour_type = 2) {
     }
     return s;
 }
-
-int line_count(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 const SwfTag* nth_tag(const SwfMovie& m, int code, int n) {
     for (const SwfTag& t : m.tags)

@@ -425,6 +425,8 @@ void write_file(const std::string& path, const std::vector<std::uint8_t>& data) 
     if (!out) throw std::runtime_error("cannot write " + path);
 }
 
+int line_count(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;

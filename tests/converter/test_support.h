@@ -103,6 +103,8 @@ RunResult run_png2swf(const std::vector<std::string>& args, bool as_nobody);
 std::vector<std::uint8_t> read_file(const std::string& path);
 void write_file(const std::string& path, const std::vector<std::uint8_t>& data);
 bool exists(const std::string& path);
+// Lines of a message (the line breaks in it).
+int line_count(const std::string& text);
 
 // A parsed SWF file. Checks the container while parsing (throws std::runtime_error).
 struct SwfTag {
