@@ -275,7 +275,7 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
     if (choice.remove_patch) swf::remove_object(out.tail, kPatchDepth);
     if (choice.kind == FrameChoice::kWhole || choice.kind == FrameChoice::kShowWhole)
         swf::place_object(out.tail, choice.shape_id, choice.replace_whole, img.x_twips, img.y_twips, kWholeDepth);
-    if (choice.kind == FrameChoice::kPatch)
+    if (choice.kind == FrameChoice::kPatch || choice.kind == FrameChoice::kShowPatch)
         swf::place_object(out.tail, choice.shape_id, choice.replace_patch,
                           img.x_twips + static_cast<std::int32_t>(choice.box.x) * swf::kTwipsPerPixel,
                           img.y_twips + static_cast<std::int32_t>(choice.box.y) * swf::kTwipsPerPixel, kPatchDepth);

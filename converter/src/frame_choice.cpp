@@ -103,6 +103,13 @@ FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const Ima
         c.shape_id = known->second;
         show_whole(c);
         remember_whole(*pixels);
+    } else if (const auto patch_known = patch_by_content_.find({whole_shape_, hash});
+               !whole_frames_ && anything_shown_ && patch_known != patch_by_content_.end()) {
+        c.kind = FrameChoice::kShowPatch;
+        c.shape_id = patch_known->second.shape_id;
+        c.box = patch_known->second.box;
+        c.replace_patch = patch_shown_;
+        patch_shown_ = true;
     } else {
         if (!whole_frames_ && whole_known_ && whole_.width == pixels->width && whole_.height == pixels->height &&
             room_for_patch(index)) {
@@ -115,6 +122,7 @@ FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const Ima
                 c.replace_patch = patch_shown_;
                 extract_patch(whole_, *pixels, c.box, patch);
                 patch_shown_ = true;
+                patch_by_content_[{whole_shape_, hash}] = {c.shape_id, c.box};
             }
         }
         if (c.kind != FrameChoice::kPatch) {
@@ -125,14 +133,15 @@ FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const Ima
             remember_whole(*pixels);
         }
     }
-    if (c.kind == FrameChoice::kWhole || c.kind == FrameChoice::kShowWhole) shape_by_file_[index] = c.shape_id;
-    account(index, c.kind != FrameChoice::kPatch);
+    const bool over_whole = c.kind == FrameChoice::kPatch || c.kind == FrameChoice::kShowPatch;
+    if (!over_whole) shape_by_file_[index] = c.shape_id;
+    account(index, !over_whole);
     // What is shown now: the whole image, or (with a patch) these pixels, kept by taking
     // their buffer, which the worker no longer needs.
     previous_known_ = whole_known_;
     previous_hash_ = hash;
-    previous_is_whole_ = c.kind != FrameChoice::kPatch;
-    if (c.kind == FrameChoice::kPatch) std::swap(previous_, *pixels);
+    previous_is_whole_ = !over_whole;
+    if (over_whole) std::swap(previous_, *pixels);
     return c;
 }
 

@@ -34,15 +34,16 @@ struct FrameChoice {
         kShowWhole,  // a whole image defined before goes to depth 1 (shape_id)
         kDropPatch,  // the image equals the whole image shown: the patch goes
         kPatch,      // new bitmap and shape at depth 2 from `box`
+        kShowPatch,  // a patch defined before over the same whole image goes to depth 2
         kWhole,      // new bitmap and shape at depth 1
     };
     Kind kind = kWhole;
     std::uint16_t bitmap_id = 0;
     std::uint16_t shape_id = 0;
     bool replace_whole = false;  // depth 1 is taken: replace what is there
-    bool replace_patch = false;  // kPatch: a patch is shown: replace it
+    bool replace_patch = false;  // kPatch, kShowPatch: a patch is shown: replace it
     bool remove_patch = false;   // a patch is shown and must go
-    PixelRect box;               // kPatch: where the patch lies in the image
+    PixelRect box;               // kPatch, kShowPatch: where the patch lies in the image
 };
 
 class FrameChooser {
@@ -93,6 +94,13 @@ private:
     ImageHash previous_hash_;
     std::map<ImageHash, std::uint16_t> shape_by_content_;  // whole images by content
     std::map<std::size_t, std::uint16_t> shape_by_file_;   // whole images by first input index
+    // Patches by the whole image under them and the content they complete it to, so an
+    // animation that comes back to a picture places its patch again.
+    struct DefinedPatch {
+        std::uint16_t shape_id;
+        PixelRect box;
+    };
+    std::map<std::pair<std::uint16_t, ImageHash>, DefinedPatch> patch_by_content_;
 };
 
 }  // namespace png2swf

@@ -3,6 +3,7 @@
 #include "swf_player.h"
 #include "test_support.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -272,6 +273,11 @@ TEST(ChangedRegions, CharacterIdsLastForLongMovies) {
         }
     }
     EXPECT_LE(played.most_objects, 2);
+    // Each return of a picture places its patch again: no larger than whole images.
+    r = run_png2swf({"-q", "-r", "30", "--whole-frames", "--files-from", dir / "few.list", "-o", dir / "whole.swf"});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_LE(read_file(dir / "few.swf").size(), read_file(dir / "whole.swf").size());
+    std::remove((dir / "whole.swf").c_str());
 
     ScratchDir many;
     list.clear();
