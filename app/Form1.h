@@ -30,6 +30,9 @@ class SettingsStore;
 // The window's mouse pointer. The values are the pointer numbers handlers test.
 enum class MousePointer { Default = 0, Hourglass = 11, Custom = 99 };
 
+// The one key code ListView1_KeyDown acts on: Delete. Every other key arrives as 0.
+inline constexpr int DeleteKeyCode = 46;
+
 class Form1 final : public QWidget {
     Q_OBJECT
 public:
