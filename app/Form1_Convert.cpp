@@ -192,8 +192,7 @@ void Form1::PushButton5_Click()
         QString reason;
         WrittenMovies written;
         QStringList renamed;
-        int converted = 0;
-        int finished = 0;
+        int finished = 0; // movies written; every other entry run is in failedFiles
         bool stopped = false;
         for (int i = 1; i <= n; ++i) {
             if (i > rows.count())
@@ -244,7 +243,6 @@ void Form1::PushButton5_Click()
                 if (reason.isEmpty())
                     reason = failureReason(result, run, command.program);
             }
-            ++converted;
             lastEntryPath = entryPath;
         }
         resetProgress(194);
@@ -252,7 +250,7 @@ void Form1::PushButton5_Click()
             trap.step(210, [&] {
                 show(QString(Stopped) + QStringLiteral("\r\rMovies finished: %1 of %2").arg(finished).arg(n));
             });
-        } else if (trap.test(200, [&] { return converted > 0 && failedFiles.isEmpty(); })) {
+        } else if (trap.test(200, [&] { return finished > 0 && failedFiles.isEmpty(); })) {
             const QString located = QStringLiteral("Done.\r\rOutput SWF files are located in ");
             if (trap.test(202, [&] { return !Option4->isChecked(); })) {
                 trap.step(204, [&] { show(located + Text2->text() + renamedLines(renamed)); });
