@@ -1,6 +1,8 @@
 #include "Form1.h"
 
+#include "Failure.h"
 #include "FileListView.h"
+#include "Platform.h"
 #include "ProgressBar.h"
 #include "WindowPlacement.h"
 
@@ -232,6 +234,13 @@ void Form1::setMousePointer(MousePointer pointer)
         break;
     case MousePointer::Default: unsetCursor(); break;
     }
+}
+
+void Form1::showNotOpened(const QString& what, const QString& target, const Failure& failure)
+{
+    platform_.messageBox(this, what + QStringLiteral(" could not be opened:\r\r") + target + QStringLiteral("\r\r")
+                                   + failure.description(),
+                         applicationTitle_, MessageButtons::Ok, MessageIcon::Exclamation);
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -22,6 +22,7 @@ class QRadioButton;
 namespace velmora {
 
 struct ChildRun;
+class Failure;
 class FileListView;
 class Platform;
 class ProgressBar;
@@ -29,6 +30,9 @@ class SettingsStore;
 
 // The window's mouse pointer. The values are the pointer numbers handlers test.
 enum class MousePointer { Default = 0, Hourglass = 11, Custom = 99 };
+
+// The one key code ListView1_KeyDown acts on: Delete. Every other key arrives as 0.
+inline constexpr int DeleteKeyCode = 46;
 
 class Form1 final : public QWidget {
     Q_OBJECT
@@ -147,6 +151,9 @@ private:
     // run is shown in a message naming the file and the reason, later ones are not.
     void saveSetting(const QString& key, const QString& value);
     void savePair(const QRadioButton* first, const QRadioButton* second);
+    // Tells that the desktop could not open `target`: "`what` could not be opened:", the
+    // target and the failure's reason.
+    void showNotOpened(const QString& what, const QString& target, const Failure& failure);
     // Hover: the hand over push buttons, the arrow elsewhere, never over the hourglass.
     void showHoverPointer(MousePointer pointer);
     // Keeps DragItem on its row while rows are removed; a removed row becomes none.

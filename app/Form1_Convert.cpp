@@ -29,6 +29,17 @@ namespace {
 // At most this many failed files are named in the failure message.
 constexpr int NamedFailures = 10;
 
+// The first `most` of `names`, then, when some are left over, the line `rest` makes of
+// their number.
+template <class RestLine>
+QStringList firstNamed(const QStringList& names, int most, RestLine rest)
+{
+    QStringList lines = names.mid(0, most);
+    if (const qsizetype more = names.size() - lines.size(); more > 0)
+        lines << rest(more);
+    return lines;
+}
+
 // A converter run counts only when the converter said so and the output is there, written
 // by this run: a file left from an earlier run does not make a failed run a success, even
 // one whose converter said 0.
@@ -55,12 +66,9 @@ QString failureMessage(const QStringList& failedFiles, const QString& reason)
 {
     QString text = QStringLiteral("Conversion failed.");
     if (!failedFiles.isEmpty()) {
-        QStringList lines = failedFiles.mid(0, NamedFailures);
-        const qsizetype more = failedFiles.size() - lines.size();
-        if (more == 1)
-            lines << QStringLiteral("and 1 more file");
-        else if (more > 1)
-            lines << QStringLiteral("and %1 more files").arg(more);
+        const QStringList lines = firstNamed(failedFiles, NamedFailures, [](qsizetype more) {
+            return more == 1 ? QStringLiteral("and 1 more file") : QStringLiteral("and %1 more files").arg(more);
+        });
         text += QStringLiteral("\r\r") + lines.join(QLatin1Char('\r'));
     }
     if (!reason.isEmpty())
@@ -76,9 +84,8 @@ QString renamedLines(const QStringList& renamed)
 {
     if (renamed.isEmpty())
         return QString();
-    QStringList lines = renamed.mid(0, NamedRenames);
-    if (renamed.size() > lines.size())
-        lines << QStringLiteral("and %1 more").arg(renamed.size() - lines.size());
+    const QStringList lines =
+        firstNamed(renamed, NamedRenames, [](qsizetype more) { return QStringLiteral("and %1 more").arg(more); });
     return QStringLiteral("\r\r") + lines.join(QLatin1Char('\r'));
 }
 
@@ -192,8 +199,7 @@ void Form1::PushButton5_Click()
         QString reason;
         WrittenMovies written;
         QStringList renamed;
-        int converted = 0;
-        int finished = 0;
+        int finished = 0; // movies written; every other entry run is in failedFiles
         bool stopped = false;
         for (int i = 1; i <= n; ++i) {
             if (i > rows.count())
@@ -244,7 +250,6 @@ void Form1::PushButton5_Click()
                 if (reason.isEmpty())
                     reason = failureReason(result, run, command.program);
             }
-            ++converted;
             lastEntryPath = entryPath;
         }
         resetProgress(194);
@@ -252,7 +257,7 @@ void Form1::PushButton5_Click()
             trap.step(210, [&] {
                 show(QString(Stopped) + QStringLiteral("\r\rMovies finished: %1 of %2").arg(finished).arg(n));
             });
-        } else if (trap.test(200, [&] { return converted > 0 && failedFiles.isEmpty(); })) {
+        } else if (trap.test(200, [&] { return finished > 0 && failedFiles.isEmpty(); })) {
             const QString located = QStringLiteral("Done.\r\rOutput SWF files are located in ");
             if (trap.test(202, [&] { return !Option4->isChecked(); })) {
                 trap.step(204, [&] { show(located + Text2->text() + renamedLines(renamed)); });

@@ -19,14 +19,13 @@ namespace velmora {
 
 namespace {
 
-// Key codes as the handlers know them. They know one key, Delete (46); every other key
-// arrives as 0. Passing Qt's own code on would not do: "." and the keypad's decimal key
-// have Qt code 46 as well.
+// Key codes as the handlers know them: DeleteKeyCode for Delete, 0 for every other key.
+// Passing Qt's own code on would not do: "." and the keypad's decimal key have Qt code 46,
+// the same number as DeleteKeyCode.
 int keyCode(const QKeyEvent* key)
 {
-    constexpr int DeleteKey = 46;
     constexpr int OtherKey = 0;
-    return key->key() == Qt::Key_Delete ? DeleteKey : OtherKey;
+    return key->key() == Qt::Key_Delete ? DeleteKeyCode : OtherKey;
 }
 
 int shiftState(Qt::KeyboardModifiers modifiers)

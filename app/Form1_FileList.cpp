@@ -9,13 +9,9 @@
 
 namespace velmora {
 
-namespace {
-constexpr int DeleteKey = 46;
-}
-
 void Form1::ListView1_KeyDown(int keyCode, int /*shift*/)
 {
-    if (keyCode != DeleteKey)
+    if (keyCode != DeleteKeyCode)
         return;
     ListView1_DblClick();
 }

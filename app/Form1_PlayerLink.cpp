@@ -21,9 +21,7 @@ void Form1::PushButton1_Click()
         try {
             platform_.openUrl(address);
         } catch (const Failure& failure) {
-            platform_.messageBox(this, QStringLiteral("The web page could not be opened:\r\r") + address
-                                           + QStringLiteral("\r\r") + failure.description(),
-                                 applicationTitle_, MessageButtons::Ok, MessageIcon::Exclamation);
+            showNotOpened(QStringLiteral("The web page"), address, failure);
         }
     });
 }

@@ -45,9 +45,7 @@ void Form1::LoadSampleFiles()
     try {
         platform_.openFolder(folder);
     } catch (const Failure& failure) {
-        platform_.messageBox(this, QStringLiteral("The folder could not be opened:\r\r") + folder
-                                       + QStringLiteral("\r\r") + failure.description(),
-                             applicationTitle_, MessageButtons::Ok, MessageIcon::Exclamation);
+        showNotOpened(QStringLiteral("The folder"), folder, failure);
     }
 }
 

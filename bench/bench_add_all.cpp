@@ -5,21 +5,19 @@
 // the best fill time, and how the window's events flowed during the fills: a 10 ms timer's
 // ticks and the longest stretch without one.
 
-#include "Form1.h"
 #include "FileListView.h"
-#include "SettingsStore.h"
 
-#include "BenchPlatform.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 
 using velmora::bench::BenchPlatform;
+using velmora::bench::BenchWindow;
 
 int main(int argc, char** argv)
 {
@@ -31,15 +29,11 @@ int main(int argc, char** argv)
     }
     const int rounds = std::max(1, args[2].toInt());
 
-    QTemporaryDir temp;
-    velmora::SettingsStore settings(temp.filePath(QStringLiteral("Quillmoor.ini")));
-    BenchPlatform platform;
+    BenchWindow window;
+    velmora::Form1& form = *window.form;
+    BenchPlatform& platform = window.platform;
     platform.inputAnswer = QStringLiteral("png");
     platform.folderAnswer = args[1];
-    velmora::Form1 form(platform, settings, temp.path());
-    form.Form_Load();
-    form.show();
-    QCoreApplication::processEvents();
 
     QElapsedTimer clock;
     qint64 lastTick = 0;

@@ -7,10 +7,8 @@
 // best run time.
 
 #include "FileListView.h"
-#include "Form1.h"
-#include "SettingsStore.h"
 
-#include "BenchPlatform.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,12 +16,12 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 
 using velmora::bench::BenchPlatform;
+using velmora::bench::BenchWindow;
 
 namespace {
 
@@ -57,16 +55,11 @@ int main(int argc, char** argv)
     const QString output = args[4];
     const int rounds = std::max(1, args[5].toInt());
 
-    QTemporaryDir temp;
-    const QString programFolder = temp.filePath(QStringLiteral("program"));
-    QDir().mkpath(programFolder);
-    if (!QFile::link(args[2], programFolder + QStringLiteral("/png2swf")))
+    BenchWindow window(args[2]);
+    if (!window.ready)
         return 1;
-    velmora::SettingsStore settings(temp.filePath(QStringLiteral("Quillmoor.ini")));
-    BenchPlatform platform;
-    velmora::Form1 form(platform, settings, programFolder);
-    form.Form_Load();
-    form.show();
+    velmora::Form1& form = *window.form;
+    const BenchPlatform& platform = window.platform;
     form.Option2->setChecked(true);
     form.Option3->setChecked(true);
     form.Text2->setText(output);

@@ -15,12 +15,10 @@
 // "key value" lines.
 
 #include "FileListView.h"
-#include "Form1.h"
 #include "Paths.h"
 #include "ProgressBar.h"
-#include "SettingsStore.h"
 
-#include "BenchPlatform.h"
+#include "BenchWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -35,25 +33,14 @@
 
 #include <unistd.h>
 
-using velmora::bench::BenchPlatform;
+using velmora::bench::BenchWindow;
 
 namespace {
 
 // A shown window whose program folder holds the given converter, set to many to one.
-struct Window {
-    QTemporaryDir temp;
-    velmora::SettingsStore settings{temp.filePath(QStringLiteral("Quillmoor.ini"))};
-    BenchPlatform platform;
-    std::unique_ptr<velmora::Form1> form;
-
-    Window(const QString& converter, const QString& output, const QString& delay)
+struct Window : BenchWindow {
+    Window(const QString& converter, const QString& output, const QString& delay) : BenchWindow(converter)
     {
-        const QString programFolder = temp.filePath(QStringLiteral("program"));
-        QDir().mkpath(programFolder);
-        QFile::link(converter, programFolder + QStringLiteral("/png2swf"));
-        form = std::make_unique<velmora::Form1>(platform, settings, programFolder);
-        form->Form_Load();
-        form->show();
         form->Option1->setChecked(true);
         form->Option3->setChecked(true);
         form->Text1->setText(delay);

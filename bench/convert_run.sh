@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times a one-to-one "Start Converting" of 200 small PNG files in an offscreen main window
 # against the same 200 png2swf runs started one after another from a shell loop, in this
-# one run, and prints both times and their ratio (target: <= 1.2). The window's run polls
-# each converter in cycles of up to 100 ms; the ratio shows what that waiting costs.
+# one run, and prints both times and their ratio (target: <= 1.2). The window's run waits
+# for each converter in an event loop that wakes the moment it ends; the ratio shows what
+# the window adds to the converters' own time.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 BUILD_DIR=${BUILD_DIR:-$here/../build}

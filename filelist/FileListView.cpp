@@ -1,5 +1,7 @@
 #include "FileListView.h"
 
+#include "FramePacer.h"
+
 #include <QEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -32,7 +34,7 @@ FileListView::FileListView(QWidget* parent)
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     paintHold_.setSingleShot(true);
-    paintHold_.setInterval(16); // one frame at 60 Hz
+    paintHold_.setInterval(FramePacer::FrameMs);
     connect(&paintHold_, &QTimer::timeout, this, [this] { setUpdatesEnabled(true); });
     connect(&model_, &QAbstractItemModel::rowsInserted, this, &FileListView::holdPaintingForAFrame);
 }

@@ -8,11 +8,23 @@
 #include "SettingsStore.h"
 
 #include <QDir>
+#include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <memory>
 
 namespace velmora::testing {
+
+// What a desktop drop of these files and folders carries: one local file URL per path.
+inline QList<QUrl> fileUrls(const QStringList& paths)
+{
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
 
 struct FormFixture {
     QTemporaryDir temp;

@@ -14,6 +14,7 @@
 using namespace velmora;
 using velmora::testing::writeFile;
 using velmora::testing::FormFixture;
+using velmora::testing::fileUrls;
 
 namespace {
 
@@ -48,10 +49,7 @@ DropResult dragAndDrop(Form1& form, QMimeData& data)
 DropResult dropPaths(Form1& form, const QStringList& paths)
 {
     QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
+    data.setUrls(fileUrls(paths));
     return dragAndDrop(form, data);
 }
 

@@ -5,7 +5,6 @@
 
 #include "TestFiles.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>

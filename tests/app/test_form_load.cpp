@@ -105,6 +105,26 @@ private slots:
         QCOMPARE(form.ProgressBar1->accessibleDescription(), QStringLiteral("Progress Bar"));
     }
 
+    // Screen readers name every control, and read whatever the progress bar shows as its
+    // description.
+    void controlsAreNamedForScreenReaders()
+    {
+        FormFixture fixture;
+        Form1& form = fixture.load();
+        const QList<QWidget*> controls{form.ListView1,   form.PushButton3, form.PushButton4, form.PushButton6,
+                                       form.PushButton7, form.Frame1,      form.Text1,       form.Option1,
+                                       form.Option2,     form.Label1,      form.PushButton1, form.ProgressBar1,
+                                       form.PushButton5, form.Frame5,      form.Option3,     form.Option4,
+                                       form.Frame2,      form.Text2,       form.PushButton2};
+        for (const QWidget* control : controls)
+            QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        for (const QString& text : {QStringLiteral("Processing: a.png"), QStringLiteral("Processing: a.png, Please wait.. 3"),
+                                    QStringLiteral("Progress Bar")}) {
+            form.ProgressBar1->setText(text);
+            QCOMPARE(form.ProgressBar1->accessibleDescription(), text);
+        }
+    }
+
     void storedChoicesAreRestored()
     {
         FormFixture fixture;

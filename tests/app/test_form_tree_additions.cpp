@@ -9,11 +9,11 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
-#include <QUrl>
 #include <QtTest>
 
 using namespace velmora;
 using velmora::testing::FormFixture;
+using velmora::testing::fileUrls;
 using velmora::testing::writeFile;
 
 namespace {
@@ -30,10 +30,7 @@ QStringList makeTree(const QString& root, const QStringList& relative)
 void drop(Form1& form, const QStringList& paths)
 {
     QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls << QUrl::fromLocalFile(path);
-    data.setUrls(urls);
+    data.setUrls(fileUrls(paths));
     form.ListView1_OLEDragDrop(&data);
 }
 

@@ -11,11 +11,11 @@
 #include <QCommandLineParser>
 #include <QMimeData>
 #include <QProcess>
-#include <QUrl>
 #include <QtTest>
 
 using namespace velmora;
 using velmora::testing::FormFixture;
+using velmora::testing::fileUrls;
 using velmora::testing::writeFile;
 
 namespace {
@@ -83,10 +83,7 @@ private slots:
         Form1& other = dropped.load();
         other.show();
         QMimeData data;
-        QList<QUrl> urls;
-        for (const QString& path : paths)
-            urls << QUrl::fromLocalFile(path);
-        data.setUrls(urls);
+        data.setUrls(fileUrls(paths));
         other.ListView1_OLEDragDrop(&data);
         QCOMPARE(dropped.rows(), fixture.rows());
     }

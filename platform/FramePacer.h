@@ -10,6 +10,7 @@ namespace velmora {
 class FramePacer {
 public:
     static constexpr qint64 FrameNs = 16'666'667; // one frame at 60 Hz
+    static constexpr int FrameMs = int(FrameNs / 1'000'000); // the same frame, for timers
 
     bool due()
     {
