@@ -126,11 +126,6 @@ void SettingsStore::save(const QString& key, const QString& value)
     unsaved_.clear();
 }
 
-void SettingsStore::saveBoolean(const QString& key, bool value)
-{
-    save(key, BooleanToText(value));
-}
-
 QString SettingsStore::fileName() const
 {
     return settings_->fileName();

@@ -38,7 +38,6 @@ public:
     // folder, a full disk, a folder in its place) the value is still kept for this run and
     // a Failure names the file and the reason.
     void save(const QString& key, const QString& value);
-    void saveBoolean(const QString& key, bool value);
 
     QString fileName() const;
 

@@ -51,7 +51,7 @@ private slots:
         QCOMPARE(store.read("Option2", false), QStringLiteral("0"));
         QCOMPARE(store.read("Delay", QStringLiteral("1")), QStringLiteral("1"));
         QVERIFY(store.readBoolean("Option3", true));
-        store.saveBoolean("Option3", false);
+        store.save("Option3", BooleanToText(false));
         QCOMPARE(store.read("Option3", true), QStringLiteral("False"));
         QVERIFY(!store.readBoolean("Option3", true));
         store.save("Text2", QString());
