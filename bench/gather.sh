@@ -6,18 +6,10 @@
 # Target: ours <= 1 s for 100,000 rows.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-BUILD_DIR=${BUILD_DIR:-$here/../build}
 ROWS=${ROWS:-100000}
 PEER_ROWS=${PEER_ROWS:-3000}
-export QT_QPA_PLATFORM=offscreen
 
-cmake --build "$BUILD_DIR" --target bench_many_to_one >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
+source "$here/lib/window_bench.sh" bench_many_to_one
 "$BUILD_DIR/bench/bench_many_to_one" gather "$ROWS" "$PEER_ROWS" >"$work/out.txt"
 get() { awk -v k="$1" '$1 == k { $1 = ""; sub(/^ /, ""); print }' "$work/out.txt"; }
 

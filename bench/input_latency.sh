@@ -5,18 +5,10 @@
 # and 90th percentile of each and the peer's median over ours (target: ours <= 30 ms).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-BUILD_DIR=${BUILD_DIR:-$here/../build}
 SECONDS_PER_RUN=${SECONDS_PER_RUN:-8}
 EVENTS=${EVENTS:-150}
-export QT_QPA_PLATFORM=offscreen
 
-cmake --build "$BUILD_DIR" --target bench_input_latency >/dev/null
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
+source "$here/lib/window_bench.sh" bench_input_latency
 "$BUILD_DIR/bench/bench_input_latency" "$(command -v sleep)" "$SECONDS_PER_RUN" "$EVENTS" >"$work/out.txt"
 get() { awk -v k="$1" '$1 == k { print $2 }' "$work/out.txt"; }
 

@@ -6,20 +6,12 @@
 # hard links to them: a movie holds at most 32,767 different pictures. Target: ratio <= 1.3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-BUILD_DIR=${BUILD_DIR:-$here/../build}
 FILES=${FILES:-60000}
 ROUNDS=${ROUNDS:-2}
-export QT_QPA_PLATFORM=offscreen
 
-cmake --build "$BUILD_DIR" --target png2swf bench_many_to_one >/dev/null
+source "$here/lib/window_bench.sh" png2swf bench_many_to_one
 tool=$BUILD_DIR/png2swf
 driver=$BUILD_DIR/bench/bench_many_to_one
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
 mkdir -p "$work/out-alone" "$work/out-window"
 "$driver" make "$work/in" "$FILES"
 find "$work/in" -name '*.png' -print0 | sort -z >"$work/list"

@@ -4,21 +4,12 @@
 # the same tree, in this one run, and prints both times and their ratio (target: <= 3).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-BUILD_DIR=${BUILD_DIR:-$here/../build}
 ROUNDS=${ROUNDS:-5}
-# The driver is a widget application; it needs no display.
-export QT_QPA_PLATFORM=offscreen
 
-cmake --build "$BUILD_DIR" --target bench_walk >/dev/null
+source "$here/lib/window_bench.sh" bench_walk
 driver=$BUILD_DIR/bench/bench_walk
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 tree=$work/tree
-if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
-    export XDG_RUNTIME_DIR=$work/runtime
-    mkdir -m 700 "$XDG_RUNTIME_DIR"
-fi
 "$driver" make "$tree" 2>&1
 
 now() { date +%s%N; }
