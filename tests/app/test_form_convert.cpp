@@ -370,8 +370,7 @@ private slots:
         const QString home = fixture.temp.filePath(QString::fromUtf8("h\u00f6me"));
         QVERIFY(QDir().mkpath(home + "/Documents"));
         testing::EnvironmentGuard environment;
-        environment.set("HOME", QFile::encodeName(home));
-        environment.set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        environment.useHome(home);
         QVERIFY(QFile::link(QStringLiteral(PNG2SWF_PATH), fixture.programPath("png2swf")));
         Form1& form = fixture.load();
         QCOMPARE(form.Text2->text(), home + "/");

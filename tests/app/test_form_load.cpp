@@ -54,8 +54,7 @@ private slots:
         const QString home = fixture.temp.filePath("home");
         QVERIFY(QDir().mkpath(home + "/Desktop"));
         testing::EnvironmentGuard environment;
-        environment.set("HOME", QFile::encodeName(home));
-        environment.set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        environment.useHome(home);
         fixture.platform.clockSeconds = 4321;
         Form1& form = fixture.load();
 
@@ -237,8 +236,7 @@ private slots:
         const QString home = fixture.temp.filePath(QString::fromUtf8("\u0434\u043e\u043c"));
         QVERIFY(QDir().mkpath(home + "/Documents"));
         testing::EnvironmentGuard environment;
-        environment.set("HOME", QFile::encodeName(home));
-        environment.set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        environment.useHome(home);
         Form1& form = fixture.load();
         QCOMPARE(form.Text2->text(), home + "/");
         QCOMPARE(fixture.stored("Text2"), home + "/");

@@ -299,8 +299,7 @@ private slots:
         if (!userDirs.isEmpty())
             writeFile(home + "/.config/user-dirs.dirs", userDirs);
         testing::EnvironmentGuard environment;
-        environment.set("HOME", QFile::encodeName(home));
-        environment.set("XDG_CONFIG_HOME", QFile::encodeName(home + "/.config"));
+        environment.useHome(home);
         QCOMPARE(GetDesktopFolder(), home + "/" + expected);
     }
 

@@ -3,8 +3,10 @@
 // when a check fails and the test function returns early.
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QPair>
+#include <QString>
 
 #include <optional>
 
@@ -29,6 +31,12 @@ public:
     {
         save(name);
         qputenv(name, value);
+    }
+    // A user whose home is `home`, with its settings in home/.config.
+    void useHome(const QString& home)
+    {
+        set("HOME", QFile::encodeName(home));
+        set("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
     }
     void unset(const char* name)
     {
