@@ -26,6 +26,18 @@ void DescribeCommandLine(QCommandLineParser& parser)
         QStringLiteral("[FILE_OR_FOLDER...]"));
 }
 
+bool OnlyPrints(int argc, const char* const argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.parse(arguments);  // an unknown option is reported later, by the full parse
+    return parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))
+        || parser.isSet(QStringLiteral("version"));
+}
+
 QStringList PathsToOpen(const QCommandLineParser& parser, const QString& workingFolder)
 {
     QStringList paths;

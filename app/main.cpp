@@ -11,6 +11,10 @@
 
 int main(int argc, char* argv[])
 {
+    // --help, --help-all and --version print and end before any window: such a start asks
+    // for no display, so that they answer over SSH and in scripts.
+    if (velmora::OnlyPrints(argc, argv))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));

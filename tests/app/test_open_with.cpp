@@ -35,11 +35,20 @@ struct ProgramRun {
     QString err;
 };
 
-ProgramRun runVelmora(const QStringList& arguments)
+enum class Session { Offscreen, WithoutDisplay };
+
+// Runs the velmora program with the offscreen platform, or with no display at all (no X
+// server, no Wayland, no platform chosen), as over SSH or in a script.
+ProgramRun runVelmora(const QStringList& arguments, Session session = Session::Offscreen)
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    if (session == Session::Offscreen) {
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+            environment.remove(QString::fromLatin1(name));
+    }
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VELMORA_PATH), arguments);
     ProgramRun run;
@@ -109,16 +118,26 @@ private slots:
         QCOMPARE(pathsFromArguments(arguments, QStringLiteral("/work/here")), expected);
     }
 
-    void theProgramAnswersHelpAndVersionWithoutAWindow()
+    // Over SSH or in a script there is no display: the answers need none.
+    void theProgramAnswersHelpAndVersionWithoutADisplay()
     {
-        const ProgramRun version = runVelmora({QStringLiteral("--version")});
+        const ProgramRun version = runVelmora({QStringLiteral("--version")}, Session::WithoutDisplay);
         QCOMPARE(version.exitCode, 0);
         QCOMPARE(version.out, QString::fromLatin1("Velmora " VELMORA_VERSION "\n"));
+        QCOMPARE(runVelmora({QStringLiteral("-v")}, Session::WithoutDisplay).out, version.out);
 
-        const ProgramRun help = runVelmora({QStringLiteral("--help")});
+        const ProgramRun help = runVelmora({QStringLiteral("--help")}, Session::WithoutDisplay);
         QCOMPARE(help.exitCode, 0);
         QVERIFY2(help.out.contains(QStringLiteral("[FILE_OR_FOLDER...]")), qPrintable(help.out));
         QVERIFY2(help.out.contains(QStringLiteral("--version")), qPrintable(help.out));
+        const ProgramRun helpAfterAName =
+            runVelmora({QStringLiteral("picture.png"), QStringLiteral("-h")}, Session::WithoutDisplay);
+        QCOMPARE(helpAfterAName.out, help.out);
+
+        // --help-all adds the options every Qt window program takes.
+        const ProgramRun helpAll = runVelmora({QStringLiteral("--help-all")}, Session::WithoutDisplay);
+        QCOMPARE(helpAll.exitCode, 0);
+        QVERIFY2(helpAll.out.contains(QStringLiteral("-platform")), qPrintable(helpAll.out));
 
         const ProgramRun unknown = runVelmora({QStringLiteral("--no-such-option")});
         QCOMPARE(unknown.exitCode, 1);
