@@ -132,7 +132,8 @@ public:
     // First-run set-up of the sample list.
     void SaveSampleSnapshot();
     // "Load Sample/Example Files": appends the recorded samples that still exist and
-    // offers to open the Samples folder.
+    // offers to open the Samples folder. When none of the recorded ones exists, the list is
+    // recorded again from the Samples folder; with no samples at all a message says so.
     void LoadSampleFiles();
 
     // Row reordering state: the row holding the dragged text (-1 for none) and
@@ -154,6 +155,10 @@ private:
     // Tells that the desktop could not open `target`: "`what` could not be opened:", the
     // target and the failure's reason.
     void showNotOpened(const QString& what, const QString& target, const Failure& failure);
+    // The program's Samples folder, with a trailing "/".
+    QString samplesFolder() const;
+    // The recorded sample files that still exist, in their recorded order.
+    QStringList recordedSamples();
     // Hover: the hand over push buttons, the arrow elsewhere, never over the hourglass.
     void showHoverPointer(MousePointer pointer);
     // Keeps DragItem on its row while rows are removed; a removed row becomes none.

@@ -172,13 +172,51 @@ private slots:
         QVERIFY(texts[1].contains("Form_Load at line 126\r\r"));
     }
 
-    void withoutARecordedListNothingIsAppendedButTheQuestionIsAsked()
+    // The recorded list names the samples where the program was first started (a build tree
+    // since moved away); the program's own folder holds them now.
+    void recordedSamplesThatAreGoneGiveWayToTheProgramFolders()
     {
         FormFixture fixture;
+        const QString moved = fixture.temp.filePath("moved");
+        fixture.settings->save("Snapshot", ScrambleText(SampleListText(moved, {"a.png", "b.png"}),
+                                                        QLatin1String(SampleKey), {}));
+        const QString a = writeFile(fixture.programPath("Samples/a.png"));
+        Form1& form = fixture.load();
+        fixture.platform.messageAnswers << MessageAnswer::No;
+        QTest::mouseClick(form.PushButton7, Qt::LeftButton);
+        QCOMPARE(fixture.rows(), QStringList{a});
+        QCOMPARE(fixture.platform.messageTexts(), QStringList{Question});
+        QCOMPARE(unscrambled(fixture.stored("Snapshot")), a);
+    }
+
+    // No samples anywhere: the button says so and offers no folder. (Asking to open the
+    // folder, as it did, offered a folder that holds nothing or is not there.)
+    void withNoSamplesAtAllAMessageSaysSo_data()
+    {
+        QTest::addColumn<QStringList>("recorded");
+        QTest::addColumn<bool>("emptyFolder");
+        QTest::newRow("nothing recorded, no Samples folder") << QStringList{} << false;
+        QTest::newRow("recorded samples gone, Samples folder empty") << QStringList{"a.png"} << true;
+    }
+    void withNoSamplesAtAllAMessageSaysSo()
+    {
+        QFETCH(QStringList, recorded);
+        QFETCH(bool, emptyFolder);
+        FormFixture fixture;
+        if (emptyFolder)
+            QDir().mkpath(fixture.programPath("Samples"));
         Form1& form = fixture.create();
+        if (!recorded.isEmpty())
+            fixture.settings->save("Snapshot", ScrambleText(SampleListText(fixture.programFolder, recorded),
+                                                            QLatin1String(SampleKey), {}));
         QTest::mouseClick(form.PushButton7, Qt::LeftButton);
         QVERIFY(fixture.rows().isEmpty());
-        QCOMPARE(fixture.platform.messageTexts(), QStringList{Question});
+        QCOMPARE(fixture.platform.messageTexts(),
+                 QStringList{"There are no sample files to load. They belong in the folder:\r\r"
+                             + fixture.programFolder + "/Samples/"});
+        QCOMPARE(fixture.platform.messages[0].buttons, MessageButtons::Ok);
+        QCOMPARE(fixture.platform.messages[0].title, form.applicationTitle());
+        QVERIFY(fixture.platform.openedFolders.isEmpty());
     }
 
     void aFailureWhileLoadingIsReportedAndEndsTheLoading()
