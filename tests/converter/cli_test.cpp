@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -155,6 +157,38 @@ TEST(CommandLineTool, HelpAndVersion) {
     const RunResult v = run_png2swf({"--version"});
     EXPECT_EQ(v.exit_code, 0);
     EXPECT_EQ(v.out.rfind("png2swf ", 0), 0u);
+}
+
+// Each option line of --help is the option alone (its description on the lines below) or
+// the option, two spaces or more, and the description at the column every description
+// starts at; no line is wider than 80 columns.
+TEST(CommandLineTool, HelpColumnsLineUp) {
+    const std::size_t column = 20;
+    std::istringstream help(run_png2swf({"--help"}).out);
+    int options = 0;
+    int blank_lines = 0;  // the options are the lines between the first blank line and the next
+    for (std::string line; std::getline(help, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+        if (line.empty()) ++blank_lines;
+        const std::size_t start = line.find_first_not_of(' ');
+        if (blank_lines != 1 || start == std::string::npos || start == column) continue;  // continuation
+        ++options;
+        // The option's words: the names ("-r,", "--rate") and their upper-case arguments.
+        std::size_t end = start;
+        for (;;) {
+            const std::size_t word_end = std::min(line.find(' ', end), line.size());
+            const std::string word = line.substr(end, word_end - end);
+            const bool part_of_option =
+                word[0] == '-' || word.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ._") == std::string::npos;
+            if (!part_of_option) break;
+            end = line.find_first_not_of(' ', word_end);
+            if (end == std::string::npos) break;
+        }
+        if (end == std::string::npos) continue;  // the option alone
+        EXPECT_EQ(end, column) << line;
+        EXPECT_EQ(line.compare(end - 2, 2, "  "), 0) << line;
+    }
+    EXPECT_GE(options, 10);
 }
 
 // Several images of different sizes, one of them twice, at a rate needing held frames.
