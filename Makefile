@@ -1,7 +1,10 @@
 # Quick start: `make run` builds and starts the window, `make test` runs the whole suite.
-#   make run      build set of packages; builds only velmora and png2swf; starts the window
+#   make          build set of packages; builds only velmora and png2swf
+#   make run      the same, then starts the window
 #   make test     adds the test set of packages; builds everything; runs CTest
-#   make install  builds the programs and installs them under PREFIX (default /usr/local)
+#   make install  builds the programs and installs them under DESTDIR/PREFIX (default /usr/local)
+#   make uninstall  removes what make install put under DESTDIR/PREFIX
+#   make deb      a Debian package of the programs, checked with lintian, left in BUILD_DIR
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 # CI builds treat warnings as errors.
@@ -11,9 +14,9 @@ PROGRAMS = velmora png2swf
 
 CMAKE_CONFIGURE = cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DVELMORA_WERROR=$(WERROR)
 
-.PHONY: all deps deps-test configure configure-all programs build run test bench install deb clean
+.PHONY: all deps deps-test configure configure-all programs build run test bench install uninstall deb clean
 
-all: build
+all: programs
 
 deps:
 	@scripts/install-deps.sh build
@@ -44,11 +47,15 @@ bench: build
 	@for b in bench/*.sh; do echo "== $$b"; BUILD_DIR=$(abspath $(BUILD_DIR)) bash $$b || exit 1; done
 
 install: programs
-	cmake --install $(BUILD_DIR) --prefix $(or $(PREFIX),/usr/local)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix $(or $(PREFIX),/usr/local)
 
-# A Debian package of the installed files, checked with lintian.
-deb: build
-	@scripts/build-deb.sh $(BUILD_DIR)
+uninstall:
+	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(BUILD_DIR) $(or $(PREFIX),/usr/local)
+
+# A Debian package of the installed files, checked with lintian, kept in BUILD_DIR.
+deb: programs
+	@scripts/install-deps.sh deb
+	@scripts/build-deb.sh $(BUILD_DIR) $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

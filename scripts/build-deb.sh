@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds a Debian package of `cmake --install` into a scratch folder, as a packager would
 # (binaries stripped, manual pages and changelog compressed, copyright file, shared-library
-# dependencies worked out), and checks it with lintian. Fails on any lintian error.
-#   scripts/build-deb.sh [BUILD_DIR] [OUT_DIR]   (after make build; the .deb is kept in OUT_DIR)
+# dependencies worked out), and checks it with lintian. Fails on any lintian error or
+# warning, and on any hardening note. The programs are built with Debian's hardening flags
+# (CMakeLists.txt takes them from dpkg-buildflags).
+#   scripts/build-deb.sh [BUILD_DIR] [OUT_DIR]   (after make; the .deb is kept in OUT_DIR)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-$root/build}")
-out=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+out=$(realpath "${2:-$work}")
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 [ -n "$version" ] || { echo "build-deb.sh: no configured build in $build" >&2; exit 2; }
 arch=$(dpkg --print-architecture)
@@ -37,7 +39,9 @@ rm -f "$doc/LICENSE"
   echo "License: Expat"
   sed -n '/^Permission/,$p' "$root/LICENSE" | sed 's/^$/./; s/^/ /'
 } >"$doc/copyright"
-date=$(date -R -d "@$(stat -c %Y "$root/LICENSE")")
+# The changelog is dated from the release date the metainfo carries.
+release_date=$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' "$pkg"/usr/share/metainfo/*.metainfo.xml)
+date=$(LC_ALL=C date -R -u -d "$release_date")
 printf 'velmora (%s) unstable; urgency=medium\n\n  * Release %s.\n\n -- The Velmora developers <developers@velmora.example>  %s\n' \
   "$version" "$version" "$date" | gzip -9n >"$doc/changelog.gz"
 
@@ -54,6 +58,7 @@ Architecture: $arch
 Maintainer: The Velmora developers <developers@velmora.example>
 Installed-Size: $size
 Depends: $depends, qt6-qpa-plugins
+Recommends: fonts-liberation, xdg-utils
 Section: graphics
 Priority: optional
 Homepage: https://www.velmora.example/
@@ -64,14 +69,14 @@ Description: turn PNG images into SWF movies
  converter it runs, for use in scripts.
 CONTROL
 (cd "$pkg" && find usr -type f -exec md5sum {} + | sort -k2 >DEBIAN/md5sums)
-deb=$work/velmora_${version}_$arch.deb
+deb=$out/velmora_${version}_$arch.deb
 dpkg-deb --root-owner-group -Zxz --build "$pkg" "$deb" >/dev/null
-[ -z "$out" ] || cp "$deb" "$out/"
 
 report=$(lintian --no-cfg --info --display-info "$deb" 2>&1 || true)
 echo "$report"
-if echo "$report" | grep -q '^E: '; then
-  echo "FAIL: lintian reports errors for $(basename "$deb")"
+if grep -qE '^[EW]: |^I: [^ ]+: hardening-' <<<"$report"; then
+  echo "FAIL: lintian reports errors, warnings or hardening notes for $(basename "$deb")"
   exit 1
 fi
-echo "PASS: $(basename "$deb"): no lintian errors"
+echo "PASS: $(basename "$deb"): no lintian errors, warnings or hardening notes"
+[ "$out" = "$work" ] || echo "Package: $deb"

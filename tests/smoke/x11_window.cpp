@@ -1,6 +1,8 @@
-// Finds a top-level window by its title on the X display and reports its client size,
-// or asks it to close the way a window manager's close button does (WM_DELETE_WINDOW).
+// Finds a top-level window by its title on the X display and reports its client size or
+// its class (what docks match to a desktop entry's StartupWMClass), or asks it to close
+// the way a window manager's close button does (WM_DELETE_WINDOW).
 //   x11_window size TITLE SECONDS   prints "WIDTHxHEIGHT" once the window is mapped
+//   x11_window class TITLE          prints the class of WM_CLASS
 //   x11_window close TITLE
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -42,7 +44,7 @@ Window findByTitle(Display* display, Window window, const char* title)
 int main(int argc, char* argv[])
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: x11_window size|close TITLE [SECONDS]\n");
+        std::fprintf(stderr, "usage: x11_window size|class|close TITLE [SECONDS]\n");
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -65,6 +67,15 @@ int main(int argc, char* argv[])
         XWindowAttributes attributes;
         XGetWindowAttributes(display, window, &attributes);
         std::printf("%dx%d\n", attributes.width, attributes.height);
+    } else if (command == "class") {
+        XClassHint hint{};
+        if (!XGetClassHint(display, window, &hint)) {
+            std::fprintf(stderr, "x11_window: the window has no WM_CLASS\n");
+            return 1;
+        }
+        std::printf("%s\n", hint.res_class);
+        XFree(hint.res_name);
+        XFree(hint.res_class);
     } else if (command == "close") {
         XEvent event{};
         event.xclient.type = ClientMessage;
