@@ -15,7 +15,8 @@ namespace png2swf {
 
 namespace {
 
-constexpr std::size_t kBlock = 1 << 20;
+constexpr std::size_t kBlock = 1 << 20;        // read at once for checksums
+constexpr std::size_t kCompareBlock = 1 << 16;  // of each file, compared at once
 
 // Size and two checksums of a file's bytes: files that differ in it differ; files that
 // agree are compared byte for byte.
@@ -44,11 +45,11 @@ bool same_bytes(const std::string& a, const std::string& b) {
     try {
         InputFile fa(a), fb(b);
         if (fa.status().st_size != fb.status().st_size) return false;
-        const auto blocks = std::make_unique<std::uint8_t[]>(2 * kBlock);
+        std::uint8_t block_a[kCompareBlock], block_b[kCompareBlock];
         for (std::uint64_t at = 0;;) {
-            const std::size_t na = fa.read_at(at, blocks.get(), kBlock);
-            const std::size_t nb = fb.read_at(at, blocks.get() + kBlock, kBlock);
-            if (na != nb || std::memcmp(blocks.get(), blocks.get() + kBlock, na) != 0) return false;
+            const std::size_t na = fa.read_at(at, block_a, sizeof block_a);
+            const std::size_t nb = fb.read_at(at, block_b, sizeof block_b);
+            if (na != nb || std::memcmp(block_a, block_b, na) != 0) return false;
             if (na == 0) return true;
             at += na;
         }
@@ -58,7 +59,7 @@ bool same_bytes(const std::string& a, const std::string& b) {
 }
 
 std::size_t share_identical_files(MoviePlan& plan) {
-    const auto block = std::make_unique<std::uint8_t[]>(kBlock);
+    const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kBlock]);
     std::map<ContentKey, std::vector<std::size_t>> files_by_key;  // the first input of each different file
     std::vector<std::size_t> shared_as(plan.images.size());       // by first input: the earlier copy, or itself
     std::size_t different = 0;
