@@ -118,6 +118,9 @@ std::string output_name(const std::string& path) { return path == "-" ? "standar
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), shown_(output_name(path_)) {
     if (path_ == "-") {
         to_stdout_ = true;
+        // A standard output that was closed (opened read-only in its place) takes no movie.
+        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) fail(EBADF);
         has_existing_ = fstat(STDOUT_FILENO, &existing_) == 0 && S_ISREG(existing_.st_mode);
         const char* tmp = std::getenv("TMPDIR");
         folder_ = tmp && *tmp ? tmp : "/tmp";
@@ -128,9 +131,6 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), shown_(output
         }
         if (fd_ < 0)
             throw Failure(shown_, "cannot make a temporary file in " + folder_ + ": " + errno_reason(errno, errno == ENOENT));
-        // A standard output that was closed (opened read-only in its place) takes no movie.
-        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
-        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) fail(EBADF);
         return;
     }
     if (path_.back() == '/') throw Failure(shown_, "cannot write: not a file name");
