@@ -1,10 +1,11 @@
 // Driver for bench/gather.sh and bench/many_to_one.sh: many-to-one "Start Converting" in
 // an offscreen main window.
-//   bench_many_to_one make DIR COUNT               writes COUNT small PNG files into DIR: 4,000
-//                                                  different pictures, the rest hard links to
-//                                                  them in turn (png2swf stores a file once
-//                                                  however often it is listed, and a movie holds
-//                                                  at most 32,767 different pictures)
+//   bench_many_to_one make DIR COUNT               writes COUNT small PNG files into DIR: half
+//                                                  of them (at most 30,000) different pictures,
+//                                                  the rest copies of them in turn, each a file
+//                                                  of its own (a movie holds at most 32,767
+//                                                  different pictures; png2swf finds copies by
+//                                                  their bytes)
 //   bench_many_to_one gather ROWS PEER_ROWS        times gathering ROWS list entries
 //   bench_many_to_one run PNG2SWF LIST OUT DELAY   lists the NUL-separated LIST, converts
 //
@@ -29,9 +30,8 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
-
-#include <unistd.h>
 
 using velmora::bench::BenchWindow;
 
@@ -52,11 +52,11 @@ struct Window : BenchWindow {
 int make(const QString& folder, int count)
 {
     QDir().mkpath(folder);
-    constexpr int DifferentPictures = 4000;
+    const int DifferentPictures = std::max(1, std::min(30000, count / 2));
     const auto name = [&](int i) { return QStringLiteral("%1/picture%2.png").arg(folder).arg(i, 6, 10, QLatin1Char('0')); };
     for (int i = 0; i < count; ++i) {
         if (i >= DifferentPictures) {
-            if (::link(QFile::encodeName(name(i % DifferentPictures)).constData(), QFile::encodeName(name(i)).constData()) != 0)
+            if (!QFile::copy(name(i % DifferentPictures), name(i)))
                 return 1;
             continue;
         }

@@ -2,8 +2,9 @@
 # Many to one end to end: FILES small PNG files (default 60,000) and a delay of 0.01 s, from
 # the click on "Start Converting" in an offscreen window to its result message, against
 # png2swf alone converting the same list (--files-from, same rate), in this one run.
-# Checks that the movie holds one frame per file. The files are 4,000 different pictures and
-# hard links to them: a movie holds at most 32,767 different pictures. Target: ratio <= 1.3.
+# Checks that the movie holds one frame per file. The files are 30,000 different pictures
+# and copies of them, each a file of its own: more files than a movie holds different
+# pictures (32,767), which png2swf must find to be copies. Target: ratio <= 1.3.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 FILES=${FILES:-60000}

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Fuzzes png2swf's PNG reading path and image comparison with libFuzzer (clang, ASan, UBSan).
+# Fuzzes png2swf's PNG reading path, image comparison, frame choice over sequences of small
+# images and --files-from list splitting with libFuzzer (clang, ASan, UBSan).
 # The fuzz build ignores PNG checksums so that mutated data reaches the decoder.
 #   scripts/fuzz-converter.sh [SECONDS]      default 180
 # New crashers land in converter/fuzz/regressions/, which a normal test replays.
@@ -16,6 +17,7 @@ clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
   -I"$src" -I"$fuzz" \
   "$fuzz/png_fuzz.cpp" "$fuzz/fuzz_input.cpp" "$src/png_decode.cpp" "$src/png_info.cpp" "$src/bitmap.cpp" "$src/frame_delta.cpp" \
+  "$src/frame_choice.cpp" "$src/input_list.cpp" \
   $(pkg-config --cflags --libs libpng16 libdeflate) -o "$work/png_fuzz"
 
 # Seeds: small PNGs of several kinds, made here.

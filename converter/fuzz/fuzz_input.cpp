@@ -2,11 +2,18 @@
 
 #include "bitmap.h"
 #include "failure.h"
+#include "frame_choice.h"
 #include "frame_delta.h"
+#include "input_list.h"
+#include "options.h"
 #include "png_decode.h"
 #include "png_info.h"
 
+#include <climits>
 #include <cstring>
+#include <map>
+#include <string_view>
+#include <vector>
 
 namespace png2swf {
 
@@ -104,6 +111,150 @@ void fuzz_png_input(const std::uint8_t* data, std::size_t size) {
         spare = std::move(img);
     } catch (const Failure&) {
     }
+}
+
+namespace {
+
+// Bytes taken one after another; zeros once they run out.
+struct ByteSource {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+    std::uint8_t next() { return at < size ? data[at++] : 0; }
+};
+
+RgbaImage small_image(ByteSource& in) {
+    RgbaImage img;
+    img.width = 1 + in.next() % 4;
+    img.height = 1 + in.next() % 3;
+    img.pixels = allocate_pixels(img.width, img.height, 4);
+    img.capacity = img.size();
+    const std::uint8_t style = in.next();
+    for (std::size_t i = 0; i < img.size(); ++i) {
+        const std::uint8_t b = in.next();
+        // Few distinct values, so that images often agree; alpha mostly opaque or clear.
+        img.pixels[i] = i % 4 == 3 ? (style & 1 ? std::uint8_t(b % 3 == 0 ? 0 : b % 3 == 1 ? 255 : b) : 255)
+                                   : std::uint8_t(b % 4 * 85);
+    }
+    return img;
+}
+
+RgbaImage copy_of(const RgbaImage& img) {
+    RgbaImage c;
+    c.width = img.width;
+    c.height = img.height;
+    c.pixels = allocate_pixels(img.width, img.height, 4);
+    c.capacity = img.size();
+    std::memcpy(c.pixels.get(), img.pixels.get(), img.size());
+    return c;
+}
+
+bool same_image(const RgbaImage& a, const RgbaImage& b) {
+    return a.width == b.width && a.height == b.height && std::memcmp(a.pixels.get(), b.pixels.get(), a.size()) == 0;
+}
+
+// A defined shape: its pixels and where a patch lies.
+struct Shape {
+    RgbaImage pixels;
+    PixelRect box;
+};
+
+void play_and_check(bool whole_frames, const std::vector<RgbaImage>& images, const std::vector<std::size_t>& file_of,
+                    const std::vector<std::size_t>& hash_of) {
+    FrameChooser chooser(whole_frames, file_of, "out.swf");
+    std::map<std::uint16_t, Shape> shapes;
+    std::uint16_t whole = 0, patch = 0;  // shown at depths 1 and 2
+    RgbaImage patch_pixels;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const bool repeat = file_of[i] != i;
+        // Repeats of a file are not decoded with --whole-frames, as in the converter.
+        RgbaImage pixels = copy_of(images[i]);
+        RgbaImage* given = whole_frames && repeat ? nullptr : &pixels;
+        const ImageHash hash = image_hash(images[hash_of[i]]);
+        const SameContent same_as = [&](std::size_t earlier) { return same_image(images[earlier], images[i]); };
+        FrameChoice c;
+        try {
+            c = chooser.choose(i, given, hash, patch_pixels, same_as);
+        } catch (const Failure&) {
+            __builtin_trap();  // a handful of images never runs out of ids
+        }
+        if (c.remove_patch || c.kind == FrameChoice::kDropPatch) patch = 0;
+        switch (c.kind) {
+            case FrameChoice::kWhole: shapes[c.shape_id] = {copy_of(images[i]), {}}; whole = c.shape_id; break;
+            case FrameChoice::kShowWhole: whole = c.shape_id; break;
+            case FrameChoice::kPatch: shapes[c.shape_id] = {copy_of(patch_pixels), c.box}; patch = c.shape_id; break;
+            case FrameChoice::kShowPatch: patch = c.shape_id; break;
+            default: break;
+        }
+        // What the player shows now must be image i.
+        const auto shown = shapes.find(whole);
+        if (shown == shapes.end()) __builtin_trap();
+        const RgbaImage& want = images[i];
+        const RgbaImage& base = shown->second.pixels;
+        if (base.width != want.width || base.height != want.height) __builtin_trap();
+        const Shape* over = patch ? &shapes.at(patch) : nullptr;
+        for (std::uint32_t y = 0; y < want.height; ++y)
+            for (std::uint32_t x = 0; x < want.width; ++x) {
+                std::uint32_t p = pixel(base, std::size_t(y) * want.width + x);
+                if (over && x >= over->box.x && y >= over->box.y && x < over->box.x + over->box.w &&
+                    y < over->box.y + over->box.h) {
+                    const std::uint32_t q = pixel(over->pixels, std::size_t(y - over->box.y) * over->box.w + x - over->box.x);
+                    if (q >> 24) p = q;
+                }
+                if (!same(p, pixel(want, std::size_t(y) * want.width + x))) __builtin_trap();
+            }
+    }
+}
+
+}  // namespace
+
+void fuzz_frame_choice(const std::uint8_t* data, std::size_t size) {
+    ByteSource in{data, size};
+    const std::size_t count = 1 + in.next() % 12;
+    std::vector<RgbaImage> images;
+    std::vector<std::size_t> file_of, hash_of;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t how = in.next();
+        if (i > 0 && how % 4 == 0) {  // a repeat of an earlier file: the same pixels
+            const std::size_t earlier = file_of[in.next() % i];
+            images.push_back(copy_of(images[earlier]));
+            file_of.push_back(earlier);
+        } else {
+            images.push_back(small_image(in));
+            file_of.push_back(i);
+        }
+        // Now and then the hash of an earlier image: a chance or forged match.
+        hash_of.push_back(i > 0 && how % 8 == 1 ? in.next() % i : i);
+    }
+    play_and_check(false, images, file_of, hash_of);
+    play_and_check(true, images, file_of, hash_of);
+}
+
+void fuzz_input_list(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    for (bool null_separated : {false, true}) {
+        const char separator = null_separated ? '\0' : '\n';
+        std::vector<std::string> paths;
+        try {
+            paths = split_input_list(text, null_separated, "list");
+        } catch (const UsageError&) {
+            continue;
+        }
+        // Accepted: exactly the parts between separators, the last one may lack its own.
+        std::string joined;
+        for (const std::string& p : paths) {
+            if (p.empty() || p.size() >= PATH_MAX || p.find(separator) != std::string::npos) __builtin_trap();
+            if (!null_separated && p.find('\0') != std::string::npos) __builtin_trap();
+            joined += p + separator;
+        }
+        if (joined != text && joined != std::string(text) + separator) __builtin_trap();
+    }
+}
+
+void fuzz_all(const std::uint8_t* data, std::size_t size) {
+    fuzz_png_input(data, size);
+    fuzz_frame_choice(data, size);
+    fuzz_input_list(data, size);
 }
 
 }  // namespace png2swf

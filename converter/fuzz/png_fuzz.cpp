@@ -2,6 +2,6 @@
 #include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    png2swf::fuzz_png_input(data, size);
+    png2swf::fuzz_all(data, size);
     return 0;
 }

@@ -20,7 +20,7 @@ TEST(FuzzRegressions, ReplayEveryKeptInput) {
         std::ifstream in(dir + "/" + name, std::ios::binary);
         const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
         SCOPED_TRACE(name);
-        png2swf::fuzz_png_input(bytes.data(), bytes.size());
+        png2swf::fuzz_all(bytes.data(), bytes.size());
         ++replayed;
     }
     closedir(d);

@@ -4,74 +4,30 @@
 #include "failure.h"
 #include "frame_choice.h"
 #include "frame_delta.h"
+#include "identical_files.h"
+#include "input_file.h"
 #include "memory_budget.h"
 #include "output_file.h"
 #include "png_decode.h"
 #include "swf.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <condition_variable>
 #include <cstdio>
-#include <fcntl.h>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <sched.h>
 #include <sys/stat.h>
 #include <thread>
-#include <unistd.h>
 #include <utility>
 
 namespace png2swf {
 
 namespace {
-
-// An open input file. Opened without blocking, so that a named pipe cannot stall us.
-class InputFile {
-public:
-    explicit InputFile(const std::string& path) : path_(path) {
-        fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (fd_ < 0) throw Failure(path, "cannot read: " + errno_reason(errno));
-        if (fstat(fd_, &st_) != 0) throw Failure(path, "cannot read: " + errno_reason(errno));
-        if (S_ISDIR(st_.st_mode)) throw Failure(path, "is a folder, not a PNG file");
-        if (!S_ISREG(st_.st_mode)) throw Failure(path, "not a regular file");
-    }
-    ~InputFile() { close(fd_); }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-
-    const struct stat& status() const { return st_; }
-
-    // Reads up to `size` bytes from the start; returns how many there were.
-    std::size_t read_start(std::uint8_t* out, std::size_t size) {
-        std::size_t got = 0;
-        while (got < size) {
-            const ssize_t n = pread(fd_, out + got, size - got, static_cast<off_t>(got));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                throw Failure(path_, "cannot read: " + errno_reason(errno));
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-        }
-        return got;
-    }
-
-    // The whole file into `buffer`; returns its size.
-    std::size_t read_all(Scratch& buffer) {
-        const auto size = static_cast<std::size_t>(st_.st_size);
-        std::uint8_t* data = buffer.get(size ? size : 1);
-        if (!data) throw Failure(path_, "not enough memory to read the file");
-        return read_start(data, size);
-    }
-
-private:
-    std::string path_;
-    int fd_ = -1;
-    struct stat st_ {};
-};
 
 std::string dimensions(std::uint32_t w, std::uint32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
@@ -85,13 +41,22 @@ std::string seconds_text(double s) {
 constexpr std::uint32_t kOldPlayerSide = 8191;
 constexpr std::uint64_t kOldPlayerPixels = 16777215;
 
+// How much of a file is read: all of it, unless it is larger than any PNG of its size is
+// (16-bit RGBA stored uncompressed, and a megabyte of other chunks); then only up to the
+// end of IEND, so that data appended after the image is never read into memory.
+std::uint64_t bytes_to_read(InputFile& file, const PngHeader& h) {
+    const auto size = static_cast<std::uint64_t>(file.status().st_size);
+    const std::uint64_t largest_plain = std::uint64_t(h.width) * h.height * 8 + h.height + (1u << 20);
+    return size <= largest_plain ? size : file.png_data_length();
+}
+
 }  // namespace
 
 MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
     // Before any file is opened: a long list must not be read only to be refused.
     if (options.inputs.size() > swf::kMaxFrames)
-        throw Failure(output_name(options.output), "too many images: " + std::to_string(options.inputs.size()) +
-                                          " (a movie holds at most " + std::to_string(swf::kMaxFrames) + " frames)");
+        throw Failure(output_name(options.output),
+                      "too many images (a movie holds at most " + std::to_string(swf::kMaxFrames) + " frames)");
     MoviePlan plan;
     plan.images.reserve(options.inputs.size());
     std::map<std::pair<dev_t, ino_t>, std::size_t> seen;
@@ -118,9 +83,10 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
             const MoviePlan::Image& earlier = plan.images[it->second];
             img.first = it->second;
             img.embed = earlier.embed;
+            img.read_bytes = earlier.read_bytes;
         } else {
             seen.emplace(key, img.first);
-            if (seen.size() > kMaxDifferentFiles) throw Failure(output_name(options.output), too_many_files_reason());
+            img.read_bytes = bytes_to_read(file, h);
             // RGB PNGs without alpha are known to be decoded slightly wrongly by players
             // from DefineBitsJPEG2, so they stay lossless bitmaps.
             img.embed = options.embed_png && h.colour_type != kRgb;
@@ -134,6 +100,10 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
         plan.stage_height = std::max(plan.stage_height, h.height);
         plan.images.push_back(std::move(img));
     }
+    // Copies of a file under other names are one picture too; only when the movie would
+    // not hold the files are they all read to find them, before any is decoded.
+    if (seen.size() > kMaxDifferentFiles && share_identical_files(plan) > kMaxDifferentFiles)
+        throw Failure(output_name(options.output), too_many_files_reason());
     for (MoviePlan::Image& img : plan.images) {
         img.x_twips = static_cast<std::int32_t>((plan.stage_width - img.header.width) / 2) * swf::kTwipsPerPixel;
         img.y_twips = static_cast<std::int32_t>((plan.stage_height - img.header.height) / 2) * swf::kTwipsPerPixel;
@@ -230,7 +200,7 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
             InputFile file(img.path);
             // Embedded files go into the movie as they are; others are only decoded.
             Scratch& bytes = embed ? recycled : memory.file;
-            const std::size_t size = file.read_all(bytes);
+            const std::size_t size = file.read_all(bytes, img.read_bytes);
             if (embed) {
                 const std::size_t png_size = check_png_chunks(bytes.data(), size);  // without data after IEND
                 const PngHeader now = read_png_header(bytes.data(), png_size);
@@ -281,6 +251,23 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
                           img.y_twips + static_cast<std::int32_t>(choice.box.y) * swf::kTwipsPerPixel, kPatchDepth);
     for (std::uint32_t k = 0; k < plan.timing.hold; ++k) swf::show_frame(out.tail);
     return out;
+}
+
+// Whether `earlier` shows the pixels that `now`, just decoded into memory.pixels, holds:
+// the same bytes, or else the same pixels once decoded into memory.layout. A file that
+// can no longer be read counts as different, so the image is stored again.
+bool same_pixels(const MoviePlan::Image& earlier, const MoviePlan::Image& now, WorkerMemory& memory) {
+    if (same_bytes(earlier.path, now.path)) return true;
+    try {
+        InputFile file(earlier.path);
+        const std::size_t size = file.read_all(memory.file, earlier.read_bytes);
+        memory.layout = decode_png(memory.file.data(), size, swf::kMaxSide, std::move(memory.layout));
+    } catch (const Failure&) {
+        return false;
+    }
+    const RgbaImage& a = memory.layout;
+    const RgbaImage& b = memory.pixels;
+    return a.width == b.width && a.height == b.height && std::memcmp(a.pixels.get(), b.pixels.get(), b.size()) == 0;
 }
 
 std::vector<std::size_t> first_of_each(const MoviePlan& plan) {
@@ -350,6 +337,9 @@ private:
             FrameBytes f;
             // Images are compared one after another, in order; everything else runs in parallel.
             bool chosen = false;
+            const SameContent same_as = [&](std::size_t earlier) {
+                return same_pixels(plan_.images[earlier], plan_.images[index], memory);
+            };
             auto choose = [&](RgbaImage* pixels, const ImageHash& hash, RgbaImage& patch) {
                 wait_turn(index);
                 chosen = true;
@@ -357,7 +347,7 @@ private:
                     FramePipeline* pipeline;
                     ~PassTurn() { pipeline->pass_turn(); }
                 } pass{this};
-                return chooser_.choose(index, pixels, hash, patch);
+                return chooser_.choose(index, pixels, hash, patch, same_as);
             };
             try {
                 if (!deflater) deflater = std::make_unique<Deflater>();
@@ -416,13 +406,25 @@ private:
 namespace {
 
 // Replacing an input with the movie would destroy it. Compared by identity, so that
-// "./a.png", a link to it and a second hard link are all found.
+// "./a.png", a link to it and a second hard link are all found; and by content, as the
+// same file seen through another file system (a FUSE view of its folder) has another
+// identity. A file that holds an input's bytes is not replaced either.
 void refuse_output_among_inputs(const Options& options, const AtomicFile& out) {
+    const struct stat* existing = out.existing_file();
     for (const std::string& path : options.inputs) {
         struct stat st {};
-        if (stat(path.c_str(), &st) == 0 && out.replaces(st))
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (out.replaces(st) || (existing && S_ISREG(st.st_mode) && st.st_size == existing->st_size &&
+                                 same_bytes(path, out.path())))
             throw Failure(output_name(options.output), "the output is also an input");
     }
+}
+
+// Processors this process may run on (its CPU affinity), at least 1.
+unsigned usable_processors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(CPU_COUNT(&set), 1));
+    return std::max(std::thread::hardware_concurrency(), 1u);
 }
 
 }  // namespace
@@ -445,7 +447,7 @@ void convert(const Options& options, const WarningSink& warn, const ProgressSink
     for (std::size_t i = 0; i < plan.images.size(); ++i)
         unique += plan.images[i].first == i || (!options.whole_frames && !plan.images[i].embed);
     // One worker per processor, at most 8: each holds a decoded image, so memory grows with them.
-    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    unsigned threads = std::min(usable_processors(), 8u);
     threads = static_cast<unsigned>(std::min<std::size_t>(threads, std::max<std::size_t>(unique, 1)));
     // Fewer workers for huge images; one that does not fit at all is refused before decoding.
     threads = workers_within_budget(plan, !options.whole_frames, threads, current_memory_limits());

@@ -26,6 +26,7 @@ struct MoviePlan {
         std::int32_t x_twips = 0;  // placement that centres the image on the stage
         std::int32_t y_twips = 0;
         bool embed = false;  // PNG bytes go into DefineBitsJPEG2 unchanged
+        std::uint64_t read_bytes = 0;  // of the file: its PNG data, without what follows IEND
     };
     std::vector<Image> images;
     std::uint32_t stage_width = 0;

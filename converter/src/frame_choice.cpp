@@ -57,6 +57,18 @@ void FrameChooser::remember_whole(const RgbaImage& pixels) {
     if (whole_known_) copy_image(pixels, whole_);
 }
 
+// Image `earlier` (whose whole image is `shape_id`, or 0 for a patch) has the same hash as
+// image `index`: the same pixels too? A hash is never trusted alone, as a different
+// picture would be shown where it agrees by chance or by design.
+bool FrameChooser::confirmed(std::size_t earlier, std::size_t index, const RgbaImage& pixels, std::uint16_t shape_id,
+                             const SameContent& same_as) const {
+    if (file_of_[earlier] == file_of_[index]) return true;
+    if (shape_id != 0 && shape_id == whole_shape_ && whole_known_)
+        return whole_.width == pixels.width && whole_.height == pixels.height &&
+               std::memcmp(whole_.pixels.get(), pixels.pixels.get(), pixels.size()) == 0;
+    return same_as(earlier);
+}
+
 void FrameChooser::show_whole(FrameChoice& c) {
     c.replace_whole = anything_shown_;
     c.remove_patch = patch_shown_;
@@ -65,7 +77,8 @@ void FrameChooser::show_whole(FrameChoice& c) {
     whole_shape_ = c.shape_id;
 }
 
-FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const ImageHash& hash, RgbaImage& patch) {
+FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const ImageHash& hash, RgbaImage& patch,
+                                 const SameContent& same_as) {
     FrameChoice c;
     if (!pixels) {
         // Not decoded: only the file tells what it shows.
@@ -93,18 +106,26 @@ FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const Ima
     }
 
     // Content stored whole before (the whole image shown now among it) is found by its hash.
-    const auto known = shape_by_content_.find(hash);
-    if (known != shape_by_content_.end() && !whole_frames_ && anything_shown_ && known->second == whole_shape_) {
+    auto known = shape_by_content_.find(hash);
+    if (known != shape_by_content_.end() &&
+        !confirmed(known->second.image, index, *pixels, known->second.shape_id, same_as))
+        known = shape_by_content_.end();
+    auto patch_known = patch_by_content_.end();
+    if (known == shape_by_content_.end() && !whole_frames_ && anything_shown_) {
+        patch_known = patch_by_content_.find({whole_shape_, hash});
+        if (patch_known != patch_by_content_.end() && !confirmed(patch_known->second.image, index, *pixels, 0, same_as))
+            patch_known = patch_by_content_.end();
+    }
+    if (known != shape_by_content_.end() && !whole_frames_ && anything_shown_ && known->second.shape_id == whole_shape_) {
         c.kind = FrameChoice::kDropPatch;
         c.remove_patch = patch_shown_;
         patch_shown_ = false;
     } else if (known != shape_by_content_.end()) {
         c.kind = FrameChoice::kShowWhole;
-        c.shape_id = known->second;
+        c.shape_id = known->second.shape_id;
         show_whole(c);
         remember_whole(*pixels);
-    } else if (const auto patch_known = patch_by_content_.find({whole_shape_, hash});
-               !whole_frames_ && anything_shown_ && patch_known != patch_by_content_.end()) {
+    } else if (patch_known != patch_by_content_.end()) {
         c.kind = FrameChoice::kShowPatch;
         c.shape_id = patch_known->second.shape_id;
         c.box = patch_known->second.box;
@@ -122,14 +143,14 @@ FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const Ima
                 c.replace_patch = patch_shown_;
                 extract_patch(whole_, *pixels, c.box, patch);
                 patch_shown_ = true;
-                patch_by_content_[{whole_shape_, hash}] = {c.shape_id, c.box};
+                patch_by_content_[{whole_shape_, hash}] = {c.shape_id, c.box, index};
             }
         }
         if (c.kind != FrameChoice::kPatch) {
             c.kind = FrameChoice::kWhole;
             allocate_ids(c);
             show_whole(c);
-            shape_by_content_[hash] = c.shape_id;
+            shape_by_content_[hash] = {c.shape_id, index};
             remember_whole(*pixels);
         }
     }

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ struct FrameChoice {
     PixelRect box;               // kPatch, kShowPatch: where the patch lies in the image
 };
 
+// Whether the input image at the given index has the same pixels as the image being chosen.
+using SameContent = std::function<bool(std::size_t earlier)>;
+
 class FrameChooser {
 public:
     // `whole_frames`: every image goes to depth 1 (no patches, no skipped repeats).
@@ -62,7 +66,11 @@ public:
     // come whole once; after that, images are stored whole, and their repeats take none.
     // Throws Failure when the movie runs out of character ids anyway (a file that changed
     // while it was read).
-    FrameChoice choose(std::size_t index, RgbaImage* pixels, const ImageHash& hash, RgbaImage& patch);
+    // Content found again by its hash is shown again only once it is confirmed: by being
+    // the same file, by the pixels of the whole image shown now, or else by `same_as`
+    // (called before `patch` is written, which it may use as scratch memory).
+    FrameChoice choose(std::size_t index, RgbaImage* pixels, const ImageHash& hash, RgbaImage& patch,
+                       const SameContent& same_as);
 
     // A patch is written only when it has at most this share of the image's pixels;
     // beyond it a whole image costs about the same and leaves no patch to draw.
@@ -74,6 +82,8 @@ private:
     void account(std::size_t index, bool stored_whole);
     void show_whole(FrameChoice& c);  // c.shape_id goes to depth 1
     void remember_whole(const RgbaImage& pixels);
+    bool confirmed(std::size_t earlier, std::size_t index, const RgbaImage& pixels, std::uint16_t shape_id,
+                   const SameContent& same_as) const;
     static void copy_image(const RgbaImage& from, RgbaImage& to);
 
     const bool whole_frames_;
@@ -92,13 +102,19 @@ private:
     bool previous_known_ = false;
     bool previous_is_whole_ = false;
     ImageHash previous_hash_;
-    std::map<ImageHash, std::uint16_t> shape_by_content_;  // whole images by content
+    // Whole images by content: their shape and the image that defined them.
+    struct DefinedWhole {
+        std::uint16_t shape_id;
+        std::size_t image;
+    };
+    std::map<ImageHash, DefinedWhole> shape_by_content_;
     std::map<std::size_t, std::uint16_t> shape_by_file_;   // whole images by first input index
     // Patches by the whole image under them and the content they complete it to, so an
     // animation that comes back to a picture places its patch again.
     struct DefinedPatch {
         std::uint16_t shape_id;
         PixelRect box;
+        std::size_t image;  // the image it completes the whole image to
     };
     std::map<std::pair<std::uint16_t, ImageHash>, DefinedPatch> patch_by_content_;
 };

@@ -4,6 +4,8 @@
 #include "options.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,8 +44,63 @@ bool valid_utf8(std::string_view s) {
     return true;
 }
 
-std::string read_whole(int fd, const std::string& shown) {
-    std::string data;
+// Splits a list into paths as it comes in, keeping only the line in hand besides the
+// paths, and stops taking them after `most` + 1: neither a huge list nor a huge line is
+// ever held whole.
+class ListSplitter {
+public:
+    ListSplitter(bool null_separated, const std::string& shown_name, std::size_t most)
+        : separator_(null_separated ? '\0' : '\n'), shown_(shown_name), most_(most) {}
+
+    // Takes the next part of the list; false once it holds more than `most` paths.
+    bool add(std::string_view data) {
+        while (!data.empty() && !full()) {
+            const std::size_t end = data.find(separator_);
+            const std::string_view part = data.substr(0, end);
+            if (partial_.size() + part.size() >= PATH_MAX) throw bad(line_ + 1, "the path is too long");
+            partial_.append(part);
+            if (end == std::string_view::npos) return true;
+            data.remove_prefix(end + 1);
+            take();
+        }
+        return !full();
+    }
+
+    // The end of the list: its last path needs no separator.
+    std::vector<std::string> finish() {
+        if (!partial_.empty() && !full()) take();
+        return std::move(paths_);
+    }
+
+private:
+    bool full() const { return paths_.size() > most_; }
+
+    UsageError bad(std::size_t line, const char* reason) const {
+        return UsageError{shown_ + ":" + std::to_string(line), reason};
+    }
+
+    void take() {
+        ++line_;
+        if (partial_.empty()) throw bad(line_, "empty path");
+        if (separator_ == '\n') {
+            if (partial_.find('\0') != std::string::npos)
+                throw bad(line_, "a NUL byte in a line (a NUL-separated list needs -0)");
+            if (!valid_utf8(partial_)) throw bad(line_, "not valid UTF-8 text (a NUL-separated list with -0 takes any bytes)");
+        }
+        paths_.push_back(std::move(partial_));
+        partial_.clear();
+    }
+
+    const char separator_;
+    const std::string shown_;
+    const std::size_t most_;
+    std::vector<std::string> paths_;
+    std::string partial_;  // the path in hand, without its separator
+    std::size_t line_ = 0;
+};
+
+std::vector<std::string> read_list(int fd, bool null_separated, const std::string& shown, std::size_t most) {
+    ListSplitter splitter(null_separated, shown, most);
     char buf[65536];
     for (;;) {
         const ssize_t n = read(fd, buf, sizeof buf);
@@ -51,49 +108,27 @@ std::string read_whole(int fd, const std::string& shown) {
             if (errno == EINTR) continue;
             throw UsageError{shown, "cannot read the list: " + errno_reason(errno)};
         }
-        if (n == 0) return data;
-        data.append(buf, static_cast<std::size_t>(n));
+        if (n == 0 || !splitter.add(std::string_view(buf, static_cast<std::size_t>(n)))) return splitter.finish();
     }
 }
 
 }  // namespace
 
 std::vector<std::string> split_input_list(std::string_view data, bool null_separated, const std::string& shown_name) {
-    const char separator = null_separated ? '\0' : '\n';
-    std::vector<std::string> paths;
-    std::size_t line = 0;
-    while (!data.empty()) {
-        ++line;
-        const std::size_t end = data.find(separator);
-        const std::string_view path = data.substr(0, end);
-        data.remove_prefix(end == std::string_view::npos ? data.size() : end + 1);
-        const auto bad = [&](const char* reason) {
-            return UsageError{shown_name + ":" + std::to_string(line), reason};
-        };
-        if (path.empty()) throw bad("empty path");
-        if (!null_separated) {
-            if (path.find('\0') != std::string_view::npos)
-                throw bad("a NUL byte in a line (a NUL-separated list needs -0)");
-            if (!valid_utf8(path)) throw bad("not valid UTF-8 text (a NUL-separated list with -0 takes any bytes)");
-        }
-        paths.emplace_back(path);
-    }
-    return paths;
+    ListSplitter splitter(null_separated, shown_name, SIZE_MAX - 1);
+    splitter.add(data);
+    return splitter.finish();
 }
 
-std::vector<std::string> read_input_list(const std::string& name, bool null_separated) {
-    if (name == "-") return split_input_list(read_whole(STDIN_FILENO, "standard input"), null_separated, "standard input");
+std::vector<std::string> read_input_list(const std::string& name, bool null_separated, std::size_t most) {
+    if (name == "-") return read_list(STDIN_FILENO, null_separated, "standard input", most);
     const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw UsageError{name, "cannot read the list: " + errno_reason(errno)};
-    std::string data;
-    try {
-        data = read_whole(fd, name);
-    } catch (...) {
-        close(fd);
-        throw;
-    }
-    close(fd);
-    return split_input_list(data, null_separated, name);
+    struct Closer {
+        int fd;
+        ~Closer() { close(fd); }
+    } closer{fd};
+    return read_list(fd, null_separated, name, most);
 }
 
 }  // namespace png2swf

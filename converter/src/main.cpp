@@ -6,15 +6,27 @@
 #include "progress.h"
 #include "velmora_version.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 #include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
 namespace {
+
+// Standard input, output and error closed by the caller are opened to /dev/null before
+// anything else, so that no file png2swf opens (the movie, a temporary file) takes their
+// number and receives messages or is copied to itself. Opened read-only, so that writing
+// the movie or help text to a closed standard output still fails instead of going nowhere.
+void open_closed_standard_descriptors() {
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd)
+        if (fcntl(fd, F_GETFD) < 0 && open("/dev/null", O_RDONLY) != fd) _exit(1);
+}
 
 void print_line(const std::string& subject, const std::string& message) {
     std::string line = "png2swf: ";
@@ -27,9 +39,10 @@ void print_line(const std::string& subject, const std::string& message) {
     std::fputs(line.c_str(), stderr);
 }
 
-}  // namespace
+// Writes `text` to standard output; false when it could not be written whole.
+bool print_out(const char* text) { return std::fputs(text, stdout) >= 0 && std::fflush(stdout) == 0; }
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     using namespace png2swf;
     // Image buffers (megabytes each) always come from and go back to the system, so that
     // memory stays flat however many images pass through; glibc would otherwise raise
@@ -40,9 +53,14 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     Options options;
     try {
-        switch (parse_command_line(args, options)) {
-            case Command::kHelp: std::fputs(kUsageText, stdout); return 0;
-            case Command::kVersion: std::puts("png2swf " VELMORA_VERSION); return 0;
+        switch (const Command command = parse_command_line(args, options)) {
+            case Command::kHelp:
+            case Command::kVersion: {
+                const bool help = command == Command::kHelp;
+                if (print_out(help ? kUsageText : "png2swf " VELMORA_VERSION "\n")) return 0;
+                print_line("standard output", "cannot write: " + errno_reason(errno));
+                return 1;
+            }
             case Command::kConvert: break;
         }
     } catch (const UsageError& e) {
@@ -76,4 +94,20 @@ int main(int argc, char** argv) {
     }
     progress.clear();
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    open_closed_standard_descriptors();
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Whatever runs out of memory, the run ends with its one line (written without
+        // allocating any).
+        std::fputs("png2swf: not enough memory\n", stderr);
+    } catch (const std::exception& e) {
+        print_line("", e.what());
+    }
+    return 1;
 }

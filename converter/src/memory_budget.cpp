@@ -30,21 +30,28 @@ std::optional<std::uint64_t> mapped_now() {
     return pages * static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
 }
 
-std::string size_text(std::uint64_t bytes) {
+// "5.3 GB", "812 MB": rounded up or down to what is shown, so that a need rounded up
+// and a smaller amount available rounded down never read the same.
+std::string size_text(std::uint64_t bytes, bool round_up) {
+    const bool gb = bytes >= (1ull << 30);
+    const std::uint64_t unit = gb ? (1ull << 30) / 10 : 1ull << 20;  // tenths of a GB, or MB
+    const std::uint64_t units = bytes / unit + (round_up && bytes % unit ? 1 : 0);
     char buf[32];
-    if (bytes >= (1ull << 30)) std::snprintf(buf, sizeof buf, "%.1f GB", double(bytes) / double(1ull << 30));
-    else std::snprintf(buf, sizeof buf, "%llu MB", static_cast<unsigned long long>(bytes >> 20));
+    if (gb) std::snprintf(buf, sizeof buf, "%llu.%llu GB", static_cast<unsigned long long>(units / 10),
+                          static_cast<unsigned long long>(units % 10));
+    else std::snprintf(buf, sizeof buf, "%llu MB", static_cast<unsigned long long>(units));
     return buf;
 }
 
 struct Work {
-    std::uint64_t pixels;  // of the largest decoded image
+    std::uint64_t pixels;      // of the largest decoded image
+    std::uint64_t file_bytes;  // of the largest file read
     bool compared;
     bool several_images;
 };
 
 std::uint64_t need(const Work& work, unsigned workers) {
-    return bytes_in_flight(work.pixels, workers, work.compared, work.several_images);
+    return bytes_in_flight(work.pixels, workers, work.compared, work.several_images, work.file_bytes);
 }
 
 bool fits(const Work& work, unsigned workers, const MemoryLimits& limits) {
@@ -67,8 +74,10 @@ MemoryLimits current_memory_limits() {
     return limits;
 }
 
-std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers, bool compared, bool several_images) {
-    const std::uint64_t worker = pixels * 4 + pixels + (compared ? pixels * 4 : 0);  // RGBA, rows, layout
+std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers, bool compared, bool several_images,
+                              std::uint64_t file_bytes) {
+    // RGBA, rows, layout, the file read
+    const std::uint64_t worker = pixels * 4 + pixels + (compared ? pixels * 4 : 0) + file_bytes;
     const std::uint64_t frame = pixels * 4;  // compressed data, at worst as large as raw
     const std::uint64_t kept = compared && several_images ? 2 * pixels * 4 : 0;
     return workers * worker + (workers + 2ull) * frame + kept;
@@ -76,14 +85,16 @@ std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers, bool compa
 
 unsigned workers_within_budget(const MoviePlan& plan, bool compared, unsigned wanted, const MemoryLimits& limits) {
     const MoviePlan::Image* largest = nullptr;
-    std::uint64_t pixels = 0;
+    std::uint64_t pixels = 0, file_bytes = 0;
     for (std::size_t i = 0; i < plan.images.size(); ++i) {
         const MoviePlan::Image& img = plan.images[i];
-        if (img.first != i || img.embed) continue;  // only decoded images take their pixels' memory
+        if (img.first != i) continue;
+        file_bytes = std::max(file_bytes, img.read_bytes);
+        if (img.embed) continue;  // only decoded images take their pixels' memory
         const std::uint64_t p = std::uint64_t(img.header.width) * img.header.height;
         if (p > pixels) pixels = p, largest = &img;
     }
-    const Work work{pixels, compared, plan.images.size() > 1};
+    const Work work{pixels, file_bytes, compared, plan.images.size() > 1};
     unsigned workers = wanted;
     while (workers > 1 && !fits(work, workers, limits)) --workers;
     if (largest && !fits(work, 1, limits)) {
@@ -92,7 +103,7 @@ unsigned workers_within_budget(const MoviePlan& plan, bool compared, unsigned wa
             room = std::min(room, *limits.address_space - std::min(*limits.address_space, kWorkerAddressSpace));
         throw Failure(largest->path, "not enough memory for an image of " + std::to_string(largest->header.width) +
                                          " x " + std::to_string(largest->header.height) + " pixels (it needs about " +
-                                         size_text(need(work, 1)) + ", " + size_text(room) +
+                                         size_text(need(work, 1), true) + ", " + size_text(room, false) +
                                          " are available)");
     }
     return workers;

@@ -1,8 +1,10 @@
 #include "options.h"
 
 #include "input_list.h"
+#include "swf.h"
 #include "timing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -132,7 +134,9 @@ Command parse_command_line(const std::vector<std::string>& args, Options& option
     if (null_separated && !have_list) throw UsageError{null_option, "applies only to a list given with --files-from"};
     if (!have_output) throw UsageError{"", "no output file (usage: png2swf [-r RATE] INPUT... -o OUTPUT)"};
     if (have_list) {
-        std::vector<std::string> listed = read_input_list(list, null_separated);
+        // More than a movie holds is refused later; reading stops as soon as that is sure.
+        const std::size_t room = swf::kMaxFrames - std::min<std::size_t>(options.inputs.size(), swf::kMaxFrames);
+        std::vector<std::string> listed = read_input_list(list, null_separated, room);
         options.inputs.insert(options.inputs.end(), std::make_move_iterator(listed.begin()),
                               std::make_move_iterator(listed.end()));
     }

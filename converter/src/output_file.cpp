@@ -20,13 +20,15 @@ namespace {
 
 constexpr int kWatchedSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-// The named temporary file in progress, for the signal handler to remove.
-char g_pending[PATH_MAX];
+// The named temporary file in progress, for the signal handler to remove: its folder,
+// held open so that the file is found even where the folder was moved, and its name.
+int g_pending_folder = -1;
+char g_pending[NAME_MAX + 1];
 // The signals' actions before png2swf handled them.
 struct sigaction g_previous[std::size(kWatchedSignals)];
 
 extern "C" void remove_pending_and_die(int sig) {
-    if (g_pending[0] != '\0') unlink(g_pending);
+    if (g_pending[0] != '\0') unlinkat(g_pending_folder, g_pending, 0);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
 }
@@ -48,21 +50,32 @@ void watch_signals(bool on) {
     }
 }
 
-// Holds the watched signals back for as long as it lives.
+// Holds signals back for as long as it lives (or for good, after keep()): the watched
+// ones, or every one that can be held except those a fault raises.
 class SignalsHeld {
 public:
-    SignalsHeld() {
+    enum Which { kWatched, kAll };
+    explicit SignalsHeld(Which which = kWatched) {
         sigset_t set;
-        sigemptyset(&set);
-        for (int sig : kWatchedSignals) sigaddset(&set, sig);
+        if (which == kAll) {
+            sigfillset(&set);
+            for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) sigdelset(&set, sig);
+        } else {
+            sigemptyset(&set);
+            for (int sig : kWatchedSignals) sigaddset(&set, sig);
+        }
         pthread_sigmask(SIG_BLOCK, &set, &old_);
     }
-    ~SignalsHeld() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+    ~SignalsHeld() {
+        if (!kept_) pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
     SignalsHeld(const SignalsHeld&) = delete;
     SignalsHeld& operator=(const SignalsHeld&) = delete;
+    void keep() { kept_ = true; }
 
 private:
     sigset_t old_;
+    bool kept_ = false;
 };
 
 // Errors of open(O_TMPFILE) that mean the kernel or file system has no anonymous files.
@@ -105,16 +118,16 @@ std::string output_name(const std::string& path) { return path == "-" ? "standar
 AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), shown_(output_name(path_)) {
     if (path_ == "-") {
         to_stdout_ = true;
+        // A standard output that was closed (opened read-only in its place) takes no movie.
+        const int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        if (flags < 0 || (flags & O_ACCMODE) == O_RDONLY) fail(EBADF);
         has_existing_ = fstat(STDOUT_FILENO, &existing_) == 0 && S_ISREG(existing_.st_mode);
         const char* tmp = std::getenv("TMPDIR");
         folder_ = tmp && *tmp ? tmp : "/tmp";
         fd_ = open_anonymous(folder_);
         if (fd_ < 0 && anonymous_files_unsupported(errno)) {
-            create_named_temp();
-            unlink(temp_.c_str());  // anonymous from now on
-            temp_.clear();
-            g_pending[0] = '\0';
-            watch_signals(false);
+            if (const int err = create_named_temp()) errno = err;
+            else remove_named_temp();  // anonymous from now on
         }
         if (fd_ < 0)
             throw Failure(shown_, "cannot make a temporary file in " + folder_ + ": " + errno_reason(errno, errno == ENOENT));
@@ -147,7 +160,7 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), shown_(output
     fd_ = open_anonymous(folder_);
     if (fd_ < 0) {
         if (!anonymous_files_unsupported(errno)) fail(errno);
-        create_named_temp();
+        if (const int err = create_named_temp()) fail(err);
     }
     // Same permissions as a file the user creates, or as the file being replaced.
     mode_t mode;
@@ -161,28 +174,40 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), shown_(output
     fchmod(fd_, mode);
 }
 
-void AtomicFile::create_named_temp() {
-    temp_ = folder_ + "/.png2swf-XXXXXX";
-    if (temp_.size() >= sizeof g_pending) fail(ENAMETOOLONG);
+int AtomicFile::create_named_temp() {
+    // Everything is done relative to the folder, so that the file is removed, and never
+    // left behind, even where the folder is moved meanwhile.
+    folder_fd_ = open(folder_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_fd_ < 0) return errno;
     SignalsHeld held;
-    fd_ = mkostemp(temp_.data(), O_CLOEXEC);
-    const int err = errno;
-    if (fd_ < 0) {
-        temp_.clear();
-        fail(err);
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        temp_ = ".png2swf-" + random_suffix();
+        fd_ = openat(folder_fd_, temp_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        err = fd_ < 0 ? errno : 0;
     }
+    if (err != 0) {
+        temp_.clear();
+        return err;
+    }
+    g_pending_folder = folder_fd_;
     std::memcpy(g_pending, temp_.c_str(), temp_.size() + 1);
     watch_signals(true);
+    return 0;
+}
+
+void AtomicFile::remove_named_temp() {
+    SignalsHeld held;
+    unlinkat(folder_fd_, temp_.c_str(), 0);
+    temp_.clear();
+    g_pending[0] = '\0';
+    watch_signals(false);
 }
 
 AtomicFile::~AtomicFile() {
     if (fd_ >= 0) close(fd_);
-    if (!committed_ && !temp_.empty()) {
-        SignalsHeld held;
-        unlink(temp_.c_str());
-        g_pending[0] = '\0';
-        watch_signals(false);
-    }
+    if (!committed_ && !temp_.empty()) remove_named_temp();
+    if (folder_fd_ >= 0) close(folder_fd_);
 }
 
 bool AtomicFile::replaces(const struct stat& input) const {
@@ -193,6 +218,12 @@ void AtomicFile::fail(int err) const {
     throw Failure(shown_, "cannot write: " + errno_reason(err, err == ENOENT || err == ENOTDIR));
 }
 
+void AtomicFile::fail_to_build(int err) const {
+    // For standard output, the movie is built in the temporary folder: that is what is full.
+    if (to_stdout_) throw Failure(shown_, "cannot write to the temporary folder " + folder_ + ": " + errno_reason(err));
+    fail(err);
+}
+
 void AtomicFile::write(const void* data, std::size_t size) {
     const auto* p = static_cast<const std::uint8_t*>(data);
     std::size_t left = size;
@@ -200,7 +231,7 @@ void AtomicFile::write(const void* data, std::size_t size) {
         const ssize_t n = ::write(fd_, p, left);
         if (n < 0) {
             if (errno == EINTR) continue;
-            fail(errno);
+            fail_to_build(errno);
         }
         p += n;
         left -= static_cast<std::size_t>(n);
@@ -210,8 +241,8 @@ void AtomicFile::write(const void* data, std::size_t size) {
 
 void AtomicFile::write_at(std::uint64_t offset, const void* data, std::size_t size) {
     const ssize_t n = pwrite(fd_, data, size, static_cast<off_t>(offset));
-    if (n < 0) fail(errno);
-    if (static_cast<std::size_t>(n) != size) fail(EIO);
+    if (n < 0) fail_to_build(errno);
+    if (static_cast<std::size_t>(n) != size) fail_to_build(EIO);
 }
 
 void AtomicFile::commit() {
@@ -219,22 +250,28 @@ void AtomicFile::commit() {
     // (auto_da_alloc) flushes a file renamed over another before the rename itself.
     // Syncing hundreds of megabytes would often double the conversion time.
     if (to_stdout_) {
+        // Copied out while signals still end the run: a reader that stalls must not
+        // make png2swf unstoppable.
         copy_to_stdout();
-    } else if (temp_.empty()) {
-        link_anonymous();
-    } else {
-        const int fd = std::exchange(fd_, -1);
-        if (close(fd) != 0) fail(errno);
-        SignalsHeld held;
-        if (rename(temp_.c_str(), path_.c_str()) != 0) fail(errno);
         committed_ = true;
-        g_pending[0] = '\0';
-        watch_signals(false);
+        close(std::exchange(fd_, -1));
         return;
     }
+    // Every signal that can wait waits from here on: one that arrived while the movie
+    // takes its name must neither stop that half way nor report a failure over a movie
+    // that is in place. Once it is, they stay held, and the run ends with success.
+    SignalsHeld held(SignalsHeld::kAll);
+    if (temp_.empty()) {
+        link_anonymous();
+        close(std::exchange(fd_, -1));
+    } else {
+        if (close(std::exchange(fd_, -1)) != 0) fail(errno);
+        if (renameat(folder_fd_, temp_.c_str(), AT_FDCWD, path_.c_str()) != 0) fail(errno);
+        g_pending[0] = '\0';
+        watch_signals(false);
+    }
     committed_ = true;
-    const int fd = std::exchange(fd_, -1);
-    close(fd);
+    held.keep();
 }
 
 void AtomicFile::link_anonymous() {

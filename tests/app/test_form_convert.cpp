@@ -837,7 +837,7 @@ private slots:
         Watch watch(form);
         fixture.click();
         fixture.verifyResultMessage(QStringLiteral("Conversion failed.\r\rpng2swf: ") + fixture.output
-                                    + QStringLiteral("/output.swf: too many images: 65536 (a movie holds at most 65535 frames)"));
+                                    + QStringLiteral("/output.swf: too many images (a movie holds at most 65535 frames)"));
         QVERIFY(watch.showed("Processing: 65535.png", 100));
         fixture.verifyIdle();
     }

@@ -37,7 +37,8 @@ const SwfTag* nth_tag(const SwfMovie& m, int code, int n) {
 }  // namespace
 
 // Each bad input: exit status, exactly one line on stderr naming the file and the reason,
-// no output file, an existing output left as it was and no temporary file left behind.
+// no output file, an existing output left as it was and no temporary file left behind,
+// whichever kind of temporary file the movie was built in.
 TEST(CommandLineTool, BadInputs) {
     ScratchDir dir;
     const B good = png_bytes(solid(20, 10));
@@ -69,6 +70,8 @@ TEST(CommandLineTool, BadInputs) {
         {{dir / "good.png", dir / "truncated.png"}, 1, dir / "truncated.png: truncated PNG data"},
         {{dir / "good.png", dir / "badcrc.png"}, 1, dir / "badcrc.png: damaged PNG data (checksum error)"},
         {{dir / "missing.png"}, 1, dir / "missing.png: cannot read: no such file"},
+        // A list with Windows line breaks: the carriage return shows only as a space.
+        {{dir / "good.png\r"}, 1, dir / "good.png : cannot read: no such file (the name ends with a carriage return)"},
         {{dir / "unreadable.png"}, 1, dir / "unreadable.png: cannot read: permission denied"},
         {{dir / "folder.png"}, 1, dir / "folder.png: is a folder, not a PNG file"},
         {{dir / "wide.png"}, 1, dir / "wide.png: image too large: 70000 x 1 (the limit is 65535 pixels a side)"},
@@ -80,6 +83,7 @@ TEST(CommandLineTool, BadInputs) {
         {{dir / "good.png", "-z"}, 2, "-z: unknown option (see png2swf --help)"},
     };
     const B previous = {'o', 'l', 'd'};
+    for (const TemporaryFileKind& kind : kTemporaryFileKinds)
     for (Case& c : cases) {
         const std::string output = c.output.empty() ? out_dir + "/out.swf" : c.output;
         const std::string folder = output.substr(0, output.rfind('/'));
@@ -92,8 +96,10 @@ TEST(CommandLineTool, BadInputs) {
         }
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"-o", output});
-        const RunResult r = run_png2swf(args, /*as_nobody=*/true);
-        EXPECT_EQ(r.exit_code, c.exit_code) << c.line;
+        RunSetup setup;
+        setup.as_nobody = true;
+        const RunResult r = run_png2swf(args, with_temporary_file(setup, kind));
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.line << ", " << kind.name;
         EXPECT_EQ(r.err, "png2swf: " + c.line + "\n");
         EXPECT_EQ(line_count(r.err), 1);
         if (folder_exists) {
@@ -146,6 +152,43 @@ TEST(CommandLineTool, OutputThatIsNotAPlainFile) {
     EXPECT_EQ(in_pipe.exit_code, 1);
     EXPECT_EQ(in_pipe.err, "png2swf: " + (dir / "pipe.png") + ": not a regular file\n");
     EXPECT_FALSE(exists(dir / "x.swf"));
+}
+
+// Standard input, output or error closed by the caller: no file png2swf opens takes
+// their place. Messages are lost, never written into the movie, and a movie or help text
+// for a closed standard output is a failure, not a success that wrote nothing.
+TEST(CommandLineTool, ClosedStandardDescriptors) {
+    ScratchDir dir;
+    write_png(dir / "a.png", solid(8, 8));
+    write_png(dir / "b.png", solid(8, 6));
+    const std::string out = dir / "out.swf";
+    const std::string closed_output = "png2swf: standard output: cannot write: bad file descriptor\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<int> closed;
+        int exit_code;
+        std::string err;
+    } cases[] = {
+        {{"-r", "200", dir / "a.png", dir / "b.png", "-o", out}, {2}, 0, ""},  // with a warning
+        {{dir / "a.png", dir / "b.png", "-o", out}, {0, 1, 2}, 0, ""},
+        {{dir / "a.png", dir / "b.png", "-o", out}, {1}, 0, ""},
+        {{dir / "a.png", dir / "b.png", "-o", "-"}, {1}, 1, closed_output},
+        {{"--help"}, {1}, 1, closed_output},
+        {{"--version"}, {1}, 1, closed_output},
+    };
+    for (const Case& c : cases) {
+        std::remove(out.c_str());
+        RunSetup setup;
+        setup.closed = c.closed;
+        const RunResult r = run_png2swf(c.args, setup);
+        const std::string what = c.args.back() + " closing " + std::to_string(c.closed.back());
+        EXPECT_EQ(r.exit_code, c.exit_code) << what << ": " << r.err;
+        EXPECT_EQ(r.err, c.err) << what;
+        if (c.exit_code == 0) {
+            EXPECT_EQ(parse_swf(read_file(out)).frame_count, 2) << what;
+        }
+        EXPECT_EQ(dir.entries().size(), c.exit_code == 0 ? 3u : 2u) << what;
+    }
 }
 
 TEST(CommandLineTool, HelpAndVersion) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testing_png2swf;
 using B = std::vector<std::uint8_t>;
@@ -163,6 +164,42 @@ TEST(FilesFrom, MoreImagesThanAMovieHolds) {
     write_file(dir / "list", B(list.begin(), list.end()));
     const RunResult r = run_png2swf({"--files-from", dir / "list", "-o", dir / "out.swf"});
     EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "png2swf: " + (dir / "out.swf") + ": too many images: 65536 (a movie holds at most 65535 frames)\n");
+    EXPECT_EQ(r.err, "png2swf: " + (dir / "out.swf") + ": too many images (a movie holds at most 65535 frames)\n");
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"list"});
+}
+
+// A list far larger than any movie is read only as far as it must be: up to its 65,536th
+// entry, or to a line longer than any path; memory never runs out reading it, and where
+// it does, the run still ends with its one line.
+TEST(FilesFrom, HugeLists) {
+    ScratchDir dir;
+    std::string many;
+    for (int i = 0; i < 70000; ++i) many += "a.png\n";
+    write_file(dir / "many", B(many.begin(), many.end()));
+    write_file(dir / "one-line", B{'a'});
+    for (const char* name : {"many", "one-line"})  // followed by 2 GB (a hole: NUL bytes)
+        ASSERT_EQ(truncate((dir / name).c_str(), 2ll << 30), 0);
+    std::string long_paths;
+    for (int i = 0; i < 65535; ++i) long_paths += dir / (std::string(1000, 'x') + ".png\n");
+    write_file(dir / "long-paths", B(long_paths.begin(), long_paths.end()));
+    struct Case {
+        std::string list;
+        std::uint64_t address_space;
+        int exit_code;
+        std::string err;
+    } cases[] = {
+        {"many", 256ull << 20, 1, dir / "out.swf: too many images (a movie holds at most 65535 frames)"},
+        {"one-line", 256ull << 20, 2, dir / "one-line:1: the path is too long"},
+        {"long-paths", 32ull << 20, 1, "not enough memory"},
+    };
+    for (const Case& c : cases) {
+        RunSetup setup;
+        setup.address_space = c.address_space;
+        const RunResult r = run_png2swf({"--files-from", dir / c.list, "-o", dir / "out.swf"}, setup);
+        EXPECT_EQ(r.exit_code, c.exit_code) << c.list << ": " << r.err;
+        EXPECT_EQ(r.err, "png2swf: " + c.err + "\n") << c.list;
+    }
+    EXPECT_FALSE(exists(dir / "out.swf"));
+    // The reader itself stops after the entry past its limit.
+    EXPECT_EQ(png2swf::read_input_list(dir / "many", false, 3), std::vector<std::string>(4, "a.png"));
 }

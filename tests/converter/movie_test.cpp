@@ -297,3 +297,58 @@ TEST(ChangedRegions, CharacterIdsLastForLongMovies) {
     std::sort(entries.begin(), entries.end());
     EXPECT_EQ(entries, left) << "no movie and no temporary file";
 }
+
+// The most different files a movie holds, 32,767, fill every character id when the second
+// is a one-pixel change of the first (a patch) and the first comes back at the end. Copies
+// of a file under other names (the same bytes) are one picture: beyond 32,767 files they
+// still fit, and only a 32,768th different picture is refused, before anything is written.
+TEST(ChangedRegions, CharacterIdsForTheMostDifferentFiles) {
+    ScratchDir dir;
+    constexpr int kFiles = 32767;
+    std::vector<Image> images;
+    std::string list;
+    for (int i = 0; i <= kFiles; ++i) {  // the last one is a spare different picture
+        Image img(2, 1);
+        img.set(0, 0, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 8), 7);
+        img.set(1, 0, 1, 2, 3);
+        images.push_back(img);
+        write_image(dir / (std::to_string(i) + ".png"), img);
+        if (i < kFiles) list += dir / (std::to_string(i) + ".png\n");
+    }
+    list += dir / "0.png\n";
+    write_file(dir / "copy.png", read_file(dir / "5.png"));
+    struct Case {
+        const char* what;
+        std::string more;  // list entries after the 32,767 files and the first again
+        std::vector<int> shown;  // the images of those entries
+    } cases[] = {
+        {"32,767 files", "", {}},
+        {"and a copy", dir / "copy.png\n", {5}},
+    };
+    for (const Case& c : cases) {
+        const std::string all = list + c.more;
+        write_file(dir / "list", B(all.begin(), all.end()));
+        const RunResult r = run_png2swf({"-q", "--files-from", dir / "list", "-o", dir / "out.swf"});
+        ASSERT_EQ(r.exit_code, 0) << c.what << ": " << r.err;
+        const PlayedMovie played = play_swf(parse_swf(read_file(dir / "out.swf")));
+        std::vector<int> shown;
+        for (int i = 0; i < kFiles; ++i) shown.push_back(i);
+        shown.push_back(0);
+        shown.insert(shown.end(), c.shown.begin(), c.shown.end());
+        ASSERT_EQ(played.frames.size(), shown.size()) << c.what;
+        for (std::size_t f = 0; f < shown.size(); ++f) {
+            const Image& img = images[static_cast<std::size_t>(shown[f])];
+            if (played.frames[f] != expected_frame(img.rgba, 2, 1, 2, 1)) {
+                ADD_FAILURE() << c.what << ": frame " << f << " differs";
+                break;
+            }
+        }
+    }
+    std::remove((dir / "out.swf").c_str());
+    const std::string too_many = list + dir / "copy.png\n" + dir / (std::to_string(kFiles) + ".png\n");
+    write_file(dir / "list", B(too_many.begin(), too_many.end()));
+    const RunResult r = run_png2swf({"--files-from", dir / "list", "-o", dir / "out.swf"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, "png2swf: " + (dir / "out.swf") + ": too many different images: a movie holds at most 32767\n");
+    EXPECT_FALSE(exists(dir / "out.swf"));
+}

@@ -114,6 +114,9 @@ TEST(Safety, OutputThatIsAlsoAnInput) {
     ASSERT_EQ(symlink("old.swf", (dir / "link-to-old.png").c_str()), 0);
     ASSERT_EQ(link((dir / "a.png").c_str(), (dir / "hard.png").c_str()), 0);
     const B a = read_file(dir / "a.png");
+    // The same file seen through another file system (a FUSE view of its folder) has
+    // another device and inode: only its bytes tell. A copy stands for it here.
+    write_file(dir / "copy.png", a);
     struct Case {
         std::vector<std::string> inputs;
         std::string output;
@@ -124,6 +127,7 @@ TEST(Safety, OutputThatIsAlsoAnInput) {
         {{"b.png", "./a.png"}, "link.swf"},          // the output is a link to an input
         {{"b.png", "link-to-old.png"}, "old.swf"},   // an input is a link to the output
         {{"a.png"}, "hard.png"},                     // another name of the same file
+        {{"b.png", "a.png"}, "copy.png"},            // the same bytes as an input
     };
     for (const Case& c : cases) {
         RunSetup setup;
@@ -136,12 +140,21 @@ TEST(Safety, OutputThatIsAlsoAnInput) {
         EXPECT_EQ(r.err, "png2swf: " + c.output + ": the output is also an input\n");
         EXPECT_EQ(read_file(dir / "a.png"), a) << c.output;
         EXPECT_EQ(read_file(dir / "old.swf"), (B{'o', 'l', 'd'})) << c.output;
+        EXPECT_EQ(read_file(dir / "copy.png"), a) << c.output;
         EXPECT_EQ(dir.entries(), before) << c.output;
     }
+    // A file of the same size with other bytes is replaced.
+    B other = a;
+    other.back() ^= 1;
+    write_file(dir / "other.swf", other);
+    const RunResult r = run_png2swf({dir / "a.png", "-o", dir / "other.swf"});
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(parse_swf(read_file(dir / "other.swf")).frame_count, 1);
 }
 
 // A run interrupted while writing leaves the earlier output as it was and nothing else,
-// whatever ends it; signals ignored when it started (nohup) do not end it.
+// whatever ends it; signals ignored when it started (nohup) do not end it. The same with
+// a named temporary file, except that SIGKILL leaves that file (it cannot be caught).
 TEST(Safety, InterruptedRuns) {
     ScratchDir dir;
     const std::string in = dir / "in", out = dir / "out";
@@ -173,12 +186,14 @@ TEST(Safety, InterruptedRuns) {
         {"SIGPIPE ignored", SIGPIPE, {SIGPIPE}, 0},
         {"output folder renamed", 0, {}, 1, true},
     };
+    for (const TemporaryFileKind& kind : kTemporaryFileKinds)
     for (const Case& c : cases) {
+        SCOPED_TRACE(kind.name);
         mkdir(out.c_str(), 0755);
         write_file(out + "/movie.swf", old);
         RunSetup setup;
         setup.ignored_signals = c.ignored;
-        Child child(png2swf_command(args), setup);
+        Child child(png2swf_command(args), with_temporary_file(setup, kind));
         // Once the first frame is in the file, the run is well under way.
         ASSERT_TRUE(wait_for_write(child.pid(), out, 1 << 19)) << c.what << ": no movie being written";
         if (c.rename_folder) {
@@ -189,7 +204,10 @@ TEST(Safety, InterruptedRuns) {
         const RunResult r = child.wait();
         EXPECT_EQ(r.exit_code, c.exit_code) << c.what << ": " << r.err;
         const std::string folder = c.rename_folder ? dir / "moved" : out;
-        EXPECT_EQ(list_dir(folder), std::vector<std::string>{"movie.swf"}) << c.what;
+        std::vector<std::string> left = list_dir(folder);
+        if (kind.named && c.sig == SIGKILL && left.size() == 2 && left[0].rfind(".png2swf-", 0) == 0)
+            left.erase(left.begin());
+        EXPECT_EQ(left, std::vector<std::string>{"movie.swf"}) << c.what;
         if (c.exit_code == 0) {
             EXPECT_EQ(parse_swf(read_file(folder + "/movie.swf")).frame_count, images) << c.what;
         } else {
@@ -202,18 +220,54 @@ TEST(Safety, InterruptedRuns) {
     }
 }
 
+// A signal that arrives while the finished movie takes the output's name waits: the run
+// ends with success over the complete movie, never with a signal over it.
+TEST(Safety, SignalWhileTheMovieTakesItsName) {
+    ScratchDir dir;
+    write_png(dir / "a.png", noise(16, 16, 1));
+    write_png(dir / "b.png", noise(16, 16, 2));
+    for (const TemporaryFileKind& kind : kTemporaryFileKinds)
+        for (int sig : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGALRM}) {
+            const std::string what = std::string(kind.name) + ", signal " + std::to_string(sig);
+            const std::string out = dir / "out";
+            mkdir(out.c_str(), 0755);
+            write_file(out + "/movie.swf", B{'o', 'l', 'd'});
+            RunSetup setup = with_temporary_file({}, kind);
+            setup.faults.signal_in_rename = sig;
+            const RunResult r = run_png2swf({dir / "a.png", dir / "b.png", "-o", out + "/movie.swf"}, setup);
+            EXPECT_EQ(r.exit_code, 0) << what << ": " << r.err;
+            EXPECT_EQ(r.err, "") << what;
+            EXPECT_EQ(list_dir(out), std::vector<std::string>{"movie.swf"}) << what;
+            EXPECT_EQ(parse_swf(read_file(out + "/movie.swf")).frame_count, 2) << what;
+            run({"/bin/rm", "-rf", out});
+        }
+}
+
 // A file-size limit (ulimit -f) ends the run with a message, not a signal, and leaves nothing.
+// Building the movie for standard output, the message names the temporary folder.
 TEST(Safety, FileSizeLimit) {
     ScratchDir dir;
     write_png(dir / "a.png", noise(300, 300, 3));
-    write_file(dir / "out.swf", B{'o', 'l', 'd'});
-    RunSetup setup;
-    setup.file_size = 100000;
-    const RunResult r = run_png2swf({dir / "a.png", "-o", dir / "out.swf"}, setup);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.err, "png2swf: " + (dir / "out.swf") + ": cannot write: file too large\n");
-    EXPECT_EQ(read_file(dir / "out.swf"), (B{'o', 'l', 'd'}));
-    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "out.swf"}));
+    for (const TemporaryFileKind& kind : kTemporaryFileKinds) {
+        SCOPED_TRACE(kind.name);
+        write_file(dir / "out.swf", B{'o', 'l', 'd'});
+        RunSetup setup;
+        setup.file_size = 100000;
+        setup = with_temporary_file(setup, kind);
+        const RunResult r = run_png2swf({dir / "a.png", "-o", dir / "out.swf"}, setup);
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "png2swf: " + (dir / "out.swf") + ": cannot write: file too large\n");
+        EXPECT_EQ(read_file(dir / "out.swf"), (B{'o', 'l', 'd'}));
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "out.swf"}));
+
+        setup.environment = {"TMPDIR=" + dir.path()};
+        const RunResult piped = run_png2swf({dir / "a.png", "-o", "-"}, setup);
+        EXPECT_EQ(piped.exit_code, 1);
+        EXPECT_EQ(piped.err, "png2swf: standard output: cannot write to the temporary folder " + dir.path() +
+                                 ": file too large\n");
+        EXPECT_EQ(piped.out, "");
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"a.png", "out.swf"}));
+    }
 }
 
 // An image whose declared size does not fit in memory is refused from its header, before
@@ -229,13 +283,16 @@ TEST(Safety, MemoryBudget) {
     RunSetup setup;
     setup.address_space = 2ull << 30;
     // -q: without the warning that older players show no such image, one line remains.
-    const RunResult bomb = run_png2swf({"-q", dir / "damaged.png", dir / "bomb.png", "-o", dir / "out.swf"}, setup);
-    EXPECT_EQ(bomb.exit_code, 1);
-    const std::string start = "png2swf: " + (dir / "bomb.png") + ": not enough memory for an image of 65535 x 65535 "
-                              "pixels (it needs about ";
-    EXPECT_EQ(bomb.err.rfind(start, 0), 0u) << bomb.err;
-    EXPECT_EQ(line_count(bomb.err), 1) << bomb.err;
-    EXPECT_FALSE(exists(dir / "out.swf"));
+    for (const TemporaryFileKind& kind : kTemporaryFileKinds) {
+        const RunResult bomb = run_png2swf({"-q", dir / "damaged.png", dir / "bomb.png", "-o", dir / "out.swf"},
+                                           with_temporary_file(setup, kind));
+        EXPECT_EQ(bomb.exit_code, 1) << kind.name;
+        const std::string start = "png2swf: " + (dir / "bomb.png") + ": not enough memory for an image of 65535 x 65535 "
+                                  "pixels (it needs about ";
+        EXPECT_EQ(bomb.err.rfind(start, 0), 0u) << bomb.err;
+        EXPECT_EQ(line_count(bomb.err), 1) << bomb.err;
+        EXPECT_EQ(dir.entries(), (std::vector<std::string>{"bomb.png", "damaged.png", "fits.png"})) << kind.name;
+    }
 
     const RunResult ok = run_png2swf({dir / "fits.png", dir / "fits.png", "-o", dir / "out.swf"}, setup);
     EXPECT_EQ(ok.exit_code, 0) << ok.err;
@@ -295,6 +352,27 @@ TEST(Safety, EmbedStopsAtIend) {
     EXPECT_EQ(embedded, 1);
 }
 
+// A PNG followed by gigabytes of other data is read only up to its IEND chunk, when it
+// is decoded as when it is embedded: under a 1 GB address space limit it converts.
+TEST(Safety, ReadingStopsAtIend) {
+    ScratchDir dir;
+    PngFixture palette;  // embedded with --embed-png, decoded otherwise
+    palette.width = 3;
+    palette.height = 2;
+    palette.colour_type = 3;
+    palette.samples = {0, 1, 2, 2, 1, 0};
+    palette.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
+    write_png(dir / "tail.png", palette);
+    ASSERT_EQ(truncate((dir / "tail.png").c_str(), 3ll << 30), 0);  // a hole of 3 GB
+    RunSetup setup;
+    setup.address_space = 1ull << 30;
+    for (const char* option : {"--whole-frames", "--embed-png"}) {
+        const RunResult r = run_png2swf({option, dir / "tail.png", "-o", dir / "out.swf"}, setup);
+        ASSERT_EQ(r.exit_code, 0) << option << ": " << r.err;
+        EXPECT_EQ(parse_swf(read_file(dir / "out.swf")).frame_count, 1);
+    }
+}
+
 // "-o -" writes the movie to standard output, the same bytes as to a file.
 TEST(Safety, MovieToStandardOutput) {
     ScratchDir dir;
@@ -319,9 +397,9 @@ TEST(Safety, MovieToStandardOutput) {
         std::string err;
     } cases[] = {
         {{"-o", "out.swf", "--", "-"}, "png2swf: -: not a PNG file\n"},
-        {{"--files-from", "list", "-o", "out.swf"}, "png2swf: out.swf: too many images: 65536 (a movie holds at most 65535 frames)\n"},
+        {{"--files-from", "list", "-o", "out.swf"}, "png2swf: out.swf: too many images (a movie holds at most 65535 frames)\n"},
         {{"--files-from", "list", "-o", "-"},
-         "png2swf: standard output: too many images: 65536 (a movie holds at most 65535 frames)\n"},
+         "png2swf: standard output: too many images (a movie holds at most 65535 frames)\n"},
     };
     for (const Case& c : cases) {
         RunSetup in_dir;

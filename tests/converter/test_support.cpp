@@ -315,7 +315,15 @@ Child::Child(const std::vector<std::string>& argv, const RunSetup& setup) : inpu
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
+        for (int fd : setup.closed) close(fd);
         if (!setup.folder.empty() && chdir(setup.folder.c_str()) != 0) _exit(126);
+        for (const std::string& entry : setup.environment) putenv(const_cast<char*>(entry.c_str()));
+        if (setup.faults.no_anonymous_files || setup.faults.signal_in_rename) {
+            setenv("LD_PRELOAD", PNG2SWF_FAULTS_PATH, 1);
+            if (setup.faults.no_anonymous_files) setenv("PNG2SWF_FAULT_NO_TMPFILE", "1", 1);
+            if (setup.faults.signal_in_rename)
+                setenv("PNG2SWF_FAULT_SIGNAL_IN_RENAME", std::to_string(setup.faults.signal_in_rename).c_str(), 1);
+        }
         for (int sig : setup.ignored_signals) signal(sig, SIG_IGN);
         if (setup.address_space) {
             const rlimit limit{setup.address_space, setup.address_space};
@@ -396,6 +404,11 @@ RunResult Child::wait() {
 }
 
 RunResult run(const std::vector<std::string>& argv, const RunSetup& setup) { return Child(argv, setup).wait(); }
+
+RunSetup with_temporary_file(RunSetup setup, const TemporaryFileKind& kind) {
+    setup.faults.no_anonymous_files = kind.named;
+    return setup;
+}
 
 std::vector<std::string> png2swf_command(const std::vector<std::string>& args) {
     std::vector<std::string> argv{PNG2SWF_PATH};

@@ -64,7 +64,13 @@ struct RunResult {
 // `folder` its working folder (empty: the test's). `ignored_signals` are ignored when it
 // starts (as nohup does with SIGHUP); `address_space` and `file_size` are its
 // RLIMIT_AS and RLIMIT_FSIZE in bytes (0: unlimited). `terminal`: its standard error is
-// a pseudo-terminal, whose output lands in RunResult::err.
+// a pseudo-terminal, whose output lands in RunResult::err. `environment`: "NAME=value"
+// entries set for the child; `closed`: its descriptors closed before it starts.
+// `faults`: system calls made to fail or to be interrupted (see FaultSetup).
+struct FaultSetup {
+    bool no_anonymous_files = false;  // open(O_TMPFILE) fails as on a file system without them
+    int signal_in_rename = 0;         // this signal is raised just before rename() runs
+};
 struct RunSetup {
     bool as_nobody = false;
     std::string input;
@@ -73,7 +79,19 @@ struct RunSetup {
     std::uint64_t address_space = 0;
     std::uint64_t file_size = 0;
     bool terminal = false;
+    std::vector<std::string> environment;
+    std::vector<int> closed;
+    FaultSetup faults;
 };
+// Both ways of writing the output: an anonymous file, and the named temporary file used
+// where the file system has no anonymous files. For tests that run each case both ways.
+struct TemporaryFileKind {
+    const char* name;
+    bool named;
+};
+inline constexpr TemporaryFileKind kTemporaryFileKinds[] = {{"anonymous temporary file", false},
+                                                            {"named temporary file", true}};
+RunSetup with_temporary_file(RunSetup setup, const TemporaryFileKind& kind);
 
 // A program started with arguments (no shell), running until wait().
 class Child {
