@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace png2swf {
 
@@ -80,51 +81,67 @@ ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::si
     return c;
 }
 
-void extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out) {
+namespace {
+
+// Pixel `x`, `y` of `mask` (`w` wide) and its eight neighbours ORed together.
+std::vector<std::uint8_t> grow_by_one(const std::vector<std::uint8_t>& mask, std::uint32_t w, std::uint32_t h) {
+    std::vector<std::uint8_t> across(mask.size()), grown(mask.size());
+    for (std::uint32_t y = 0; y < h; ++y) {
+        const std::uint8_t* m = &mask[std::size_t(y) * w];
+        std::uint8_t* a = &across[std::size_t(y) * w];
+        for (std::uint32_t x = 0; x < w; ++x) a[x] = m[x] | (x > 0 ? m[x - 1] : 0) | (x + 1 < w ? m[x + 1] : 0);
+    }
+    for (std::uint32_t y = 0; y < h; ++y) {
+        const std::size_t row = std::size_t(y) * w;
+        for (std::uint32_t x = 0; x < w; ++x)
+            grown[row + x] = across[row + x] | (y > 0 ? across[row - w + x] : 0) | (y + 1 < h ? across[row + w + x] : 0);
+    }
+    return grown;
+}
+
+// Whether pixel `x`, `y` of `image` and its eight neighbours are all fully transparent.
+bool transparent_around(const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t x0 = x > 0 ? x - 1 : 0, y0 = y > 0 ? y - 1 : 0;
+    const std::uint32_t x1 = std::min(image.width - 1, x + 1), y1 = std::min(image.height - 1, y + 1);
+    for (std::uint32_t v = y0; v <= y1; ++v)
+        for (std::uint32_t u = x0; u <= x1; ++u)
+            if (load(image.pixels.get() + (std::size_t(v) * image.width + u) * 4) & kAlpha) return false;
+    return true;
+}
+
+}  // namespace
+
+bool extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out) {
     resize_image(out, box.w, box.h);
     const std::size_t stride = std::size_t(now.width) * 4;
+    std::vector<std::uint8_t> changed(std::size_t(box.w) * box.h);
     for (std::uint32_t y = 0; y < box.h; ++y) {
         const std::uint8_t* a = shown.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
         const std::uint8_t* b = now.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
+        for (std::uint32_t x = 0; x < box.w; ++x)
+            changed[std::size_t(y) * box.w + x] = !same_pixel(load(a + 4 * x), load(b + 4 * x));
+    }
+    const std::vector<std::uint8_t> near_change = grow_by_one(changed, box.w, box.h);
+    for (std::uint32_t y = 0; y < box.h; ++y) {
+        const std::uint8_t* b = now.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
         std::uint8_t* o = out.pixels.get() + std::size_t(box.w) * 4 * y;
         for (std::uint32_t x = 0; x < box.w; ++x) {
-            const std::uint32_t new_px = load(b + 4 * x);
-            const std::uint32_t v = same_pixel(load(a + 4 * x), new_px) ? 0u : new_px;
+            std::uint32_t v = 0;
+            if (near_change[std::size_t(y) * box.w + x]) {
+                v = load(b + 4 * x);
+                if ((v & kAlpha) != kAlpha && !transparent_around(shown, box.x + x, box.y + y)) return false;
+                if ((v & kAlpha) == 0) v = 0;
+            }
             std::memcpy(o + 4 * x, &v, 4);
         }
     }
+    return true;
 }
 
 PixelRect with_margin(const PixelRect& box, std::uint32_t width, std::uint32_t height) {
     const std::uint32_t x0 = box.x > 0 ? box.x - 1 : 0, y0 = box.y > 0 ? box.y - 1 : 0;
     const std::uint32_t x1 = std::min(width, box.x + box.w + 1), y1 = std::min(height, box.y + box.h + 1);
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-StripLayout strip_layout(std::uint32_t width, std::uint32_t height) {
-    constexpr std::uint32_t kStripWidth = 64, kMaxHeight = 8191;
-    const std::uint32_t fit = height ? kMaxHeight / height : 0;
-    const std::uint32_t wanted = (width + kStripWidth - 1) / kStripWidth;
-    const std::uint32_t strips = std::min(fit, wanted);
-    if (strips <= 1) return {width, 1};
-    const std::uint32_t strip_width = (width + strips - 1) / strips;
-    return {strip_width, (width + strip_width - 1) / strip_width};
-}
-
-void to_strips(const RgbaImage& image, const StripLayout& layout, RgbaImage& out) {
-    const std::uint32_t sw = layout.strip_width, h = image.height;
-    resize_image(out, sw, h * layout.strips);
-    const std::size_t in_stride = std::size_t(image.width) * 4;
-    for (std::uint32_t s = 0; s < layout.strips; ++s) {
-        const std::uint32_t x0 = s * sw;
-        const std::uint32_t used = std::min(sw, image.width - x0);
-        for (std::uint32_t y = 0; y < h; ++y) {
-            const std::uint8_t* in = image.pixels.get() + in_stride * y + std::size_t(x0) * 4;
-            std::uint8_t* o = out.pixels.get() + (std::size_t(s) * h + y) * sw * 4;
-            std::memcpy(o, in, std::size_t(used) * 4);
-            for (std::uint32_t x = used; x < sw; ++x) std::memcpy(o + 4 * x, in + 4 * (used - 1), 4);
-        }
-    }
 }
 
 }  // namespace png2swf

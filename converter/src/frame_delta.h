@@ -1,5 +1,5 @@
-// Comparing an image with the one shown before it, and the pixel layouts that store only
-// what changed (a patch) or a whole image in narrow strips (which deflate packs better).
+// Comparing an image with the one shown before it, and the patch that stores only what
+// changed.
 #pragma once
 
 #include "png_decode.h"
@@ -35,26 +35,17 @@ struct ImageChange {
 };
 ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::size_t max_changed = std::numeric_limits<std::size_t>::max());
 
-// The pixels of `now` inside `box`, with every pixel equal to `shown` made fully
-// transparent, so that drawn over `shown` it shows exactly `now`. `out`'s buffer is reused.
-void extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out);
+// The patch that, drawn over `shown`, shows `now`: the pixels of `now` inside `box` (the
+// changed pixels' box with its margin), fully transparent where no changed pixel is
+// among their eight neighbours. A player that stretches the movie may sample the patch
+// and the image under it one pixel apart; since no transparent patch pixel touches a
+// changed pixel, it then shows a pixel of `now` next to the right one, never an old one.
+// Returns false, leaving `out` undefined, when `now` cannot be shown this way: a pixel of
+// the patch that is not opaque has a pixel of `shown` that is not fully transparent among
+// its neighbours (or under it), which would show through. `out`'s buffer is reused.
+bool extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out);
 
 // `box` grown by one pixel on every side, within a width x height image.
 PixelRect with_margin(const PixelRect& box, std::uint32_t width, std::uint32_t height);
-
-// A whole image cut into vertical strips stacked on top of each other: a bitmap of
-// strip_width x (strips * height). Rows a few hundred bytes long let deflate find the
-// row above nearby, which packs photo-like images 10-15 % smaller than whole rows.
-struct StripLayout {
-    std::uint32_t strip_width = 0;
-    std::uint32_t strips = 1;
-};
-// The layout for a width x height image: strips of about 64 pixels, at most as many as
-// keep the stacked bitmap within 8191 pixels high (the largest side older players show).
-// One strip (the image as it is) when stacking does not fit.
-StripLayout strip_layout(std::uint32_t width, std::uint32_t height);
-// Rearranges `image` into `out` (buffer reused); the unused end of the last strip repeats
-// its right-most column.
-void to_strips(const RgbaImage& image, const StripLayout& layout, RgbaImage& out);
 
 }  // namespace png2swf

@@ -5,7 +5,6 @@
 #include "bitstream.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace png2swf::swf {
 
@@ -26,7 +25,6 @@ enum TagCode : std::uint16_t {
     kEnd = 0,
     kShowFrame = 1,
     kDefineShape = 2,
-    kDefineShape2 = 22,
     kSetBackgroundColor = 9,
     kDefineBitsLossless = 20,
     kDefineBitsJPEG2 = 21,
@@ -77,17 +75,6 @@ void define_bits_jpeg2_head(Bytes& out, std::uint16_t id, std::uint32_t image_si
 // `bitmap_id`, clipped and not smoothed, one bitmap pixel per 20 twips.
 void define_bitmap_shape(Bytes& out, std::uint16_t shape_id, std::uint16_t bitmap_id,
                          std::uint32_t width_px, std::uint32_t height_px);
-
-// One rectangle of a shape cut from a bitmap: `width` x `height` pixels at (x, y) of the
-// shape show the bitmap's pixels from (bitmap_x, bitmap_y) on.
-struct BitmapPiece {
-    std::uint32_t x = 0, y = 0, width = 0, height = 0;
-    std::uint32_t bitmap_x = 0, bitmap_y = 0;
-};
-// A shape of rectangles that all show parts of one bitmap, each with its own fill style
-// (clipped, not smoothed, 20 twips per pixel). DefineShape2 when there are more than 254.
-void define_bitmap_pieces_shape(Bytes& out, std::uint16_t shape_id, std::uint16_t bitmap_id,
-                                const std::vector<BitmapPiece>& pieces);
 
 // PlaceObject2 with a translation: a new placement, or (replace) one that swaps the
 // character already at `depth`.

@@ -201,37 +201,6 @@ TEST(SwfRecords, RemoveObjectAndPlaceAtDepth) {
                       0x86, 0x06, 0x06, 0x02, 0x00, 0x05, 0x00, 0x00}));  // PlaceObject2 at depth 2
 }
 
-// A shape of bitmap pieces: one fill style per piece, each moving the bitmap so that the
-// piece shows its part; beyond 254 pieces DefineShape2 with a 16-bit style count.
-TEST(SwfRecords, BitmapPiecesShape) {
-    B two;
-    swf::define_bitmap_pieces_shape(two, 3, 1, {{0, 0, 4, 2, 0, 0}, {4, 0, 3, 2, 0, 2}});
-    ASSERT_EQ(two[0] >> 6 | (two[1] << 2), swf::kDefineShape);
-    const std::size_t body = 2;
-    EXPECT_EQ(two[body], 3);  // shape id
-    // bounds 0..140 x 0..40 twips: Nbits 9 (01001) -> 5 + 36 bits = 6 bytes
-    const std::size_t styles = body + 2 + 6;
-    EXPECT_EQ(two[styles], 2);  // two fill styles
-    EXPECT_EQ(B(two.begin() + styles + 1, two.begin() + styles + 4), (B{0x43, 0x01, 0x00}));
-    // First piece: scale 20.0, no translation.
-    EXPECT_EQ(B(two.begin() + styles + 4, two.begin() + styles + 11), (B{0xD9, 0x40, 0x00, 0x05, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(B(two.begin() + styles + 11, two.begin() + styles + 14), (B{0x43, 0x01, 0x00}));
-    // Second piece: scale 20.0, translate (4 - 0) * 20 = 80 and (0 - 2) * 20 = -40 twips:
-    // the 7th byte ends the scale (00), HasRotate 0, NTranslateBits 8 (01000); then 80
-    // (01010000) and -40 (11011000).
-    EXPECT_EQ(B(two.begin() + styles + 14, two.begin() + styles + 23),
-              (B{0xD9, 0x40, 0x00, 0x05, 0x00, 0x00, 0x08, 0x50, 0xD8}));
-
-    std::vector<swf::BitmapPiece> many;
-    for (std::uint32_t i = 0; i < 300; ++i) many.push_back({i, 0, 1, 1, 0, i});
-    B big;
-    swf::define_bitmap_pieces_shape(big, 3, 1, many);
-    ASSERT_EQ(big[0] & 0x3F, 0x3F);
-    EXPECT_EQ(big[0] >> 6 | (big[1] << 2), swf::kDefineShape2);
-    const std::size_t at = 6 + 2 + (5 + 4 * 14 + 7) / 8;  // long header, id, bounds 0..6000 x 0..20
-    EXPECT_EQ(B(big.begin() + at, big.begin() + at + 3), (B{0xFF, 0x2C, 0x01}));  // 0xFF, then UI16 300
-}
-
 TEST(SwfRecords, BitmapTagHeads) {
     B mapped, direct, png;
     swf::define_bits_lossless_head(mapped, false, 1, 3, 2, 1, 2, 10);
