@@ -50,6 +50,11 @@ int Deflater::level_for_ratio(double ratio) const {
     return ratio < 2 ? kLevelNoise : ratio < kGraphicsRatio ? kLevelPhoto : kLevelGraphics;
 }
 
+int Deflater::level_for_filtered(const std::uint8_t* data, std::size_t size) {
+    const int level = level_for(data, size);
+    return fixed_level_ == kAdaptiveLevel && level == kLevelGraphics ? kLevelFilteredGraphics : level;
+}
+
 std::uint8_t* Scratch::get(std::size_t size) {
     if (size > capacity_) {
         data_.reset();

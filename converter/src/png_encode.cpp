@@ -5,6 +5,7 @@
 
 #include <libdeflate.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -44,7 +45,8 @@ std::size_t write_png_file(const PngLayout& layout, const std::uint8_t* rows, st
     auto chunk_size = [](std::size_t data) { return data ? 12 + data : 0; };
     const std::size_t before = sizeof kSignature + chunk_size(13) + chunk_size(layout.palette.size()) +
                                chunk_size(layout.alphas.size()) + 8;
-    const std::size_t idat = deflater.zlib(rows, rows_size, out, kAdaptiveLevel, before, 4 + 12);
+    const std::size_t idat =
+        deflater.zlib(rows, rows_size, out, deflater.level_for_filtered(rows, rows_size), before, 4 + 12);
     if (before + idat + 16 > swf::kMaxTagBody) throw Failure("image too large: its data does not fit into one SWF bitmap (2 GB)");
     std::uint8_t ihdr[13];
     put32(ihdr, layout.width);
@@ -68,49 +70,55 @@ std::uint8_t* rows_buffer(Scratch& filtered, std::size_t size) {
     return rows;
 }
 
-std::uint8_t paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return static_cast<std::uint8_t>(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
-}
+// The cost of a filtered byte: the byte read as a signed number, without its sign.
+inline std::uint32_t cost(std::uint8_t v) { return static_cast<std::uint32_t>(std::abs(static_cast<std::int8_t>(v))); }
 
-// The cost of a filtered row: its bytes as signed numbers, summed without their signs.
-std::uint32_t cost(const std::uint8_t* row, std::size_t n) {
-    std::uint32_t sum = 0;
-    for (std::size_t i = 0; i < n; ++i) sum += row[i] < 128 ? row[i] : 256u - row[i];
-    return sum;
-}
-
-// Filters row `cur` (`n` bytes, `bpp` a pixel; `prev` is the row above, zeros for the
+// Filters row `cur` (`n` bytes, `Bpp` a pixel; `prev` is the row above, zeros for the
 // first) with each of the five filters into `trial` (5 x n bytes) and writes the filter
-// type and the cheapest result to `out`.
-void filter_row(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, unsigned bpp,
-                std::uint8_t* trial, std::uint8_t* out) {
-    std::uint8_t* none = trial;
+// type and the result whose bytes, read as signed numbers, have the smallest sum without
+// their signs to `out`. Each loop is branch-free, so that the compiler vectorises it.
+template <unsigned Bpp>
+void filter_row(const std::uint8_t* cur, const std::uint8_t* prev, std::size_t n, std::uint8_t* trial,
+                std::uint8_t* out) {
     std::uint8_t* sub = trial + n;
     std::uint8_t* up = trial + 2 * n;
     std::uint8_t* avg = trial + 3 * n;
     std::uint8_t* pth = trial + 4 * n;
-    for (std::size_t i = 0; i < bpp && i < n; ++i) {
-        none[i] = sub[i] = cur[i];
+    std::uint32_t costs[5] = {};
+    for (std::size_t i = 0; i < n; ++i) costs[0] += cost(cur[i]);
+    for (std::size_t i = 0; i < Bpp; ++i) {
+        sub[i] = cur[i];
         up[i] = pth[i] = static_cast<std::uint8_t>(cur[i] - prev[i]);
         avg[i] = static_cast<std::uint8_t>(cur[i] - (prev[i] >> 1));
+        costs[1] += cost(sub[i]);
+        costs[3] += cost(avg[i]);
     }
-    for (std::size_t i = bpp; i < n; ++i) {
-        none[i] = cur[i];
-        sub[i] = static_cast<std::uint8_t>(cur[i] - cur[i - bpp]);
+    for (std::size_t i = Bpp; i < n; ++i) {
+        sub[i] = static_cast<std::uint8_t>(cur[i] - cur[i - Bpp]);
+        costs[1] += cost(sub[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
         up[i] = static_cast<std::uint8_t>(cur[i] - prev[i]);
-        avg[i] = static_cast<std::uint8_t>(cur[i] - ((cur[i - bpp] + prev[i]) >> 1));
+        costs[2] += cost(up[i]);
     }
-    for (std::size_t i = bpp; i < n; ++i) pth[i] = static_cast<std::uint8_t>(cur[i] - paeth(cur[i - bpp], prev[i], prev[i - bpp]));
+    for (std::size_t i = Bpp; i < n; ++i) {
+        avg[i] = static_cast<std::uint8_t>(cur[i] - ((cur[i - Bpp] + prev[i]) >> 1));
+        costs[3] += cost(avg[i]);
+    }
+    for (std::size_t i = 0; i < Bpp; ++i) costs[4] += cost(pth[i]);
+    for (std::size_t i = Bpp; i < n; ++i) {
+        // Paeth: of left, above and upper left, the one closest to left + above - upper left.
+        const int a = cur[i - Bpp], b = prev[i], c = prev[i - Bpp];
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        const int predicted = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+        pth[i] = static_cast<std::uint8_t>(cur[i] - predicted);
+        costs[4] += cost(pth[i]);
+    }
     unsigned best = 0;
-    std::uint32_t best_cost = cost(none, n);
-    for (unsigned f = 1; f < 5; ++f) {
-        const std::uint32_t c = cost(trial + f * n, n);
-        if (c < best_cost) best = f, best_cost = c;
-    }
+    for (unsigned f = 1; f < 5; ++f)
+        if (costs[f] < costs[best]) best = f;
     out[0] = static_cast<std::uint8_t>(best);
-    std::memcpy(out + 1, trial + best * n, n);
+    std::memcpy(out + 1, best ? trial + best * n : cur, n);
 }
 
 }  // namespace
@@ -131,7 +139,8 @@ std::size_t encode_png(const RgbaImage& image, bool with_alpha, Deflater& deflat
             for (std::uint32_t x = 0; x < image.width; ++x) std::memcpy(rgb + 3 * x, src + 4 * x, 3);
             cur = rgb;
         }
-        filter_row(cur, prev, n, bpp, trial.data(), rows + (n + 1) * y);
+        if (with_alpha) filter_row<4>(cur, prev, n, trial.data(), rows + (n + 1) * y);
+        else filter_row<3>(cur, prev, n, trial.data(), rows + (n + 1) * y);
         prev = cur;
     }
     PngLayout layout;
