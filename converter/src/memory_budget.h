@@ -22,8 +22,9 @@ MemoryLimits current_memory_limits();
 // frames in flight (the pipeline's window of workers + 1, and the one being written),
 // each at most the raw size.
 // When images are `compared` with the one before, each worker also lays out a patch (at
-// most the raw size) and filters PNG rows (at most 5 bytes a pixel), and with more than
-// one image the whole image and the picture shown now are kept between images.
+// most the raw size) and filters PNG rows (at most 5 bytes a pixel, for images of up to
+// kPngMostPixels), and with more than one image the whole image and the picture shown
+// now are kept between images.
 std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers, bool compared, bool several_images);
 // Address space each worker thread takes besides images: its stack and malloc arena.
 inline constexpr std::uint64_t kWorkerAddressSpace = 96ull << 20;

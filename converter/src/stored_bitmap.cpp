@@ -17,7 +17,7 @@ bool has_partial_alpha(const RgbaImage& image) {
 StoredBitmap store_bitmap(RgbaImage& image, bool lossless_only, Deflater& deflater, Scratch& filtered,
                           Scratch output) {
     StoredBitmap out;
-    if (lossless_only || has_partial_alpha(image)) {
+    if (lossless_only || std::uint64_t(image.width) * image.height > kPngMostPixels || has_partial_alpha(image)) {
         out.lossless = encode_lossless(image, deflater, kTryBothFormatsPixels, std::move(output));
         return out;
     }
