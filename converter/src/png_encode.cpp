@@ -136,7 +136,9 @@ std::size_t encode_png(const RgbaImage& image, bool with_alpha, Deflater& deflat
         const std::uint8_t* cur = src;
         if (!with_alpha) {  // R G B of every pixel, into the half of `packed` not holding the row above
             std::uint8_t* rgb = packed.data() + (y % 2) * n;
-            for (std::uint32_t x = 0; x < image.width; ++x) std::memcpy(rgb + 3 * x, src + 4 * x, 3);
+            // Four bytes a pixel, the fourth overwritten by the next pixel: one load and store.
+            for (std::uint32_t x = 0; x + 1 < image.width; ++x) std::memcpy(rgb + 3 * x, src + 4 * x, 4);
+            std::memcpy(rgb + 3 * (image.width - 1), src + 4 * (image.width - 1), 3);
             cur = rgb;
         }
         if (with_alpha) filter_row<4>(cur, prev, n, trial.data(), rows + (n + 1) * y);
