@@ -20,21 +20,21 @@ std::uint32_t pixel(const RgbaImage& img, std::size_t i) {
 }
 bool same(std::uint32_t a, std::uint32_t b) { return a == b || ((a | b) >> 24) == 0; }
 
-// Whether pixel `x`, `y` of `img` and its eight neighbours are all fully transparent.
-bool clear_around(const RgbaImage& img, std::uint32_t x, std::uint32_t y) {
-    for (std::uint32_t v = y ? y - 1 : 0; v <= y + 1 && v < img.height; ++v)
-        for (std::uint32_t u = x ? x - 1 : 0; u <= x + 1 && u < img.width; ++u)
-            if (pixel(img, std::size_t(v) * img.width + u) >> 24) return false;
-    return true;
+// `v` over the white stage: round(c * a / 255) + 255 - a a channel, opaque.
+std::uint32_t over_white(std::uint32_t v) {
+    const std::uint32_t a = v >> 24;
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((v >> shift & 0xFF) * a * 2 + 255) / 510 + 255 - a) << shift;
+    return out;
 }
 
 // Compares `shown` with `now` and checks the patch: drawn over `shown`, it gives `now`;
-// no transparent patch pixel touches a changed pixel, and no patch pixel that is not
-// opaque has a pixel of `shown` around it that is not fully transparent (else no patch).
+// every changed pixel and each of its neighbours is opaque (`now` over the white stage),
+// every other patch pixel fully transparent.
 void check_patch(const RgbaImage& shown, const RgbaImage& now) {
     const ImageChange c = compare_images(shown, now);
     std::size_t changed = 0;
-    bool needs_replacing = false;
     auto is_changed = [&](std::uint32_t x, std::uint32_t y) {
         const std::size_t i = std::size_t(y) * now.width + x;
         return !same(pixel(shown, i), pixel(now, i));
@@ -45,30 +45,23 @@ void check_patch(const RgbaImage& shown, const RgbaImage& now) {
         ++changed;
         const auto x = static_cast<std::uint32_t>(i % now.width), y = static_cast<std::uint32_t>(i / now.width);
         if (x < c.box.x || y < c.box.y || x >= c.box.x + c.box.w || y >= c.box.y + c.box.h) __builtin_trap();
-        needs_replacing |= (b >> 24) != 0xFF && (a >> 24) != 0;
     }
-    if (changed != c.changed || needs_replacing != c.needs_replacing || c.over_limit) __builtin_trap();
+    if (changed != c.changed || c.over_limit) __builtin_trap();
     if (changed > 1 && !compare_images(shown, now, changed / 2).over_limit) __builtin_trap();
-    // Only patches that are drawn over what is shown: the others replace it.
-    if (!changed || c.needs_replacing) return;
+    if (!changed) return;
     const PixelRect box = with_margin(c.box, now.width, now.height);
     static RgbaImage patch;
-    const bool drawn = extract_patch(shown, now, box, patch);
-    bool drawable = true;
+    extract_patch(shown, now, box, patch);
     for (std::uint32_t y = 0; y < box.h; ++y)
         for (std::uint32_t x = 0; x < box.w; ++x) {
             const std::uint32_t ix = box.x + x, iy = box.y + y;
             bool near_change = false;
             for (std::uint32_t v = iy ? iy - 1 : 0; v <= iy + 1 && v < now.height; ++v)
                 for (std::uint32_t u = ix ? ix - 1 : 0; u <= ix + 1 && u < now.width; ++u) near_change |= is_changed(u, v);
-            const std::size_t at = std::size_t(iy) * now.width + ix;
-            if (near_change && (pixel(now, at) >> 24) != 0xFF && !clear_around(shown, ix, iy)) drawable = false;
-            if (!drawn) continue;
             const std::uint32_t p = pixel(patch, std::size_t(y) * box.w + x);
-            if (!same(p >> 24 ? p : pixel(shown, at), pixel(now, at))) __builtin_trap();
-            if (near_change != (p >> 24 != 0) && (pixel(now, at) >> 24) != 0) __builtin_trap();
+            const std::uint32_t want = pixel(now, std::size_t(iy) * now.width + ix);
+            if (p != (near_change ? (want >> 24 == 0xFF ? want : over_white(want)) : 0u)) __builtin_trap();
         }
-    if (drawn != drawable) __builtin_trap();
 }
 
 // The image against the previous input of the same size, and against a copy of itself

@@ -420,7 +420,7 @@ void convert(const Options& options, const WarningSink& warn, const ProgressSink
     swf::file_header(start, 0, plan.stage_width, plan.stage_height, plan.timing.rate_field,
                      static_cast<std::uint16_t>(plan.frame_count));
     swf::file_attributes(start);
-    swf::set_background_color(start, 0xFF, 0xFF, 0xFF);
+    swf::set_background_color(start, swf::kBackground, swf::kBackground, swf::kBackground);
     out.write(start.data(), start.size());
 
     // Images that are read: all but repeated files when only the files tell what is shown.

@@ -115,12 +115,12 @@ FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const Ima
             room_for_patch(index)) {
             const auto most = static_cast<std::size_t>(kPatchShare * double(pixels->width) * pixels->height);
             const ImageChange change = compare_images(whole_, *pixels, most);
-            const PixelRect box = with_margin(change.box, pixels->width, pixels->height);
-            if (!change.needs_replacing && !change.over_limit && extract_patch(whole_, *pixels, box, patch)) {
+            if (!change.over_limit) {
                 c.kind = FrameChoice::kPatch;
                 allocate_ids(c);
-                c.box = box;
+                c.box = with_margin(change.box, pixels->width, pixels->height);
                 c.replace_patch = patch_shown_;
+                extract_patch(whole_, *pixels, c.box, patch);
                 patch_shown_ = true;
                 patch_by_content_[{whole_shape_, hash}] = {c.shape_id, c.box};
             }

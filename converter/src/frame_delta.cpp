@@ -1,5 +1,7 @@
 #include "frame_delta.h"
 
+#include "swf.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -66,7 +68,6 @@ ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::si
             ++row_changed;
             x0 = std::min(x0, x);
             x1 = std::max(x1, x);
-            if ((new_px & kAlpha) != kAlpha && (old_px & kAlpha) != 0) c.needs_replacing = true;
         }
         if (row_changed == 0) continue;
         c.changed += row_changed;
@@ -99,19 +100,21 @@ std::vector<std::uint8_t> grow_by_one(const std::vector<std::uint8_t>& mask, std
     return grown;
 }
 
-// Whether pixel `x`, `y` of `image` and its eight neighbours are all fully transparent.
-bool transparent_around(const RgbaImage& image, std::uint32_t x, std::uint32_t y) {
-    const std::uint32_t x0 = x > 0 ? x - 1 : 0, y0 = y > 0 ? y - 1 : 0;
-    const std::uint32_t x1 = std::min(image.width - 1, x + 1), y1 = std::min(image.height - 1, y + 1);
-    for (std::uint32_t v = y0; v <= y1; ++v)
-        for (std::uint32_t u = x0; u <= x1; ++u)
-            if (load(image.pixels.get() + (std::size_t(v) * image.width + u) * 4) & kAlpha) return false;
-    return true;
+// `v` drawn over the stage, as one opaque pixel: round(c * a / 255) + 255 - a a channel.
+std::uint32_t over_stage(std::uint32_t v) {
+    static_assert(swf::kBackground == 0xFF, "the blend is exact for a white stage");
+    const std::uint32_t a = v >> 24;
+    std::uint32_t out = kAlpha;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t t = ((v >> shift) & 0xFF) * a + 128;
+        out |= (((t + (t >> 8)) >> 8) + 255 - a) << shift;
+    }
+    return out;
 }
 
 }  // namespace
 
-bool extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out) {
+void extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out) {
     resize_image(out, box.w, box.h);
     const std::size_t stride = std::size_t(now.width) * 4;
     std::vector<std::uint8_t> changed(std::size_t(box.w) * box.h);
@@ -129,13 +132,11 @@ bool extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect
             std::uint32_t v = 0;
             if (near_change[std::size_t(y) * box.w + x]) {
                 v = load(b + 4 * x);
-                if ((v & kAlpha) != kAlpha && !transparent_around(shown, box.x + x, box.y + y)) return false;
-                if ((v & kAlpha) == 0) v = 0;
+                if ((v & kAlpha) != kAlpha) v = over_stage(v);
             }
             std::memcpy(o + 4 * x, &v, 4);
         }
     }
-    return true;
 }
 
 PixelRect with_margin(const PixelRect& box, std::uint32_t width, std::uint32_t height) {

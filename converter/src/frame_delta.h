@@ -28,22 +28,18 @@ struct PixelRect {
 struct ImageChange {
     std::size_t changed = 0;  // pixels that differ
     PixelRect box;            // smallest rectangle holding them
-    // A changed pixel is less than opaque over one that is not fully transparent: drawing
-    // the new pixels over the old would let the old show through.
-    bool needs_replacing = false;
     bool over_limit = false;  // more than `max_changed` pixels differ: the rest was not looked at
 };
 ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::size_t max_changed = std::numeric_limits<std::size_t>::max());
 
-// The patch that, drawn over `shown`, shows `now`: the pixels of `now` inside `box` (the
-// changed pixels' box with its margin), fully transparent where no changed pixel is
-// among their eight neighbours. A player that stretches the movie may sample the patch
-// and the image under it one pixel apart; since no transparent patch pixel touches a
-// changed pixel, it then shows a pixel of `now` next to the right one, never an old one.
-// Returns false, leaving `out` undefined, when `now` cannot be shown this way: a pixel of
-// the patch that is not opaque has a pixel of `shown` that is not fully transparent among
-// its neighbours (or under it), which would show through. `out`'s buffer is reused.
-bool extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out);
+// The patch that, drawn over `shown`, shows `now`: inside `box` (the changed pixels' box
+// with its margin), every changed pixel and each of its eight neighbours is opaque and
+// shows `now` (a pixel of `now` that is not opaque as it looks over the white stage), and
+// the other pixels are fully transparent. A player that stretches the movie may sample
+// the patch and the image under it one pixel apart; since no transparent patch pixel
+// touches a changed pixel, it then shows a pixel of `now` next to the right one, never
+// an old one. `out`'s buffer is reused.
+void extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out);
 
 // `box` grown by one pixel on every side, within a width x height image.
 PixelRect with_margin(const PixelRect& box, std::uint32_t width, std::uint32_t height);

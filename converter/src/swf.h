@@ -10,6 +10,8 @@ namespace png2swf::swf {
 
 inline constexpr std::uint8_t kVersion = 8;
 inline constexpr std::int32_t kTwipsPerPixel = 20;
+// The stage's colour, each of red, green and blue: white.
+inline constexpr std::uint8_t kBackground = 0xFF;
 // Longest straight edge one shape record can carry (SB[17]).
 inline constexpr std::int32_t kMaxEdgeTwips = 65535;
 // Largest bitmap side: the bitmap tags store width and height as UI16.
