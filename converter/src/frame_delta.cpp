@@ -84,22 +84,6 @@ ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::si
 
 namespace {
 
-// Pixel `x`, `y` of `mask` (`w` wide) and its eight neighbours ORed together.
-std::vector<std::uint8_t> grow_by_one(const std::vector<std::uint8_t>& mask, std::uint32_t w, std::uint32_t h) {
-    std::vector<std::uint8_t> across(mask.size()), grown(mask.size());
-    for (std::uint32_t y = 0; y < h; ++y) {
-        const std::uint8_t* m = &mask[std::size_t(y) * w];
-        std::uint8_t* a = &across[std::size_t(y) * w];
-        for (std::uint32_t x = 0; x < w; ++x) a[x] = m[x] | (x > 0 ? m[x - 1] : 0) | (x + 1 < w ? m[x + 1] : 0);
-    }
-    for (std::uint32_t y = 0; y < h; ++y) {
-        const std::size_t row = std::size_t(y) * w;
-        for (std::uint32_t x = 0; x < w; ++x)
-            grown[row + x] = across[row + x] | (y > 0 ? across[row - w + x] : 0) | (y + 1 < h ? across[row + w + x] : 0);
-    }
-    return grown;
-}
-
 // `v` drawn over the stage, as one opaque pixel: round(c * a / 255) + 255 - a a channel.
 std::uint32_t over_stage(std::uint32_t v) {
     static_assert(swf::kBackground == 0xFF, "the blend is exact for a white stage");
@@ -117,20 +101,32 @@ std::uint32_t over_stage(std::uint32_t v) {
 void extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out) {
     resize_image(out, box.w, box.h);
     const std::size_t stride = std::size_t(now.width) * 4;
-    std::vector<std::uint8_t> changed(std::size_t(box.w) * box.h);
-    for (std::uint32_t y = 0; y < box.h; ++y) {
-        const std::uint8_t* a = shown.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
-        const std::uint8_t* b = now.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
+    auto row_of = [&](const RgbaImage& image, std::uint32_t y) {
+        return image.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
+    };
+    // Per box row, whether a pixel or its left or right neighbour changed: the rows above,
+    // at and below the one being written, in turn.
+    std::vector<std::uint8_t> changed(box.w), across[3];
+    auto find_changes = [&](std::uint32_t y) {
+        const std::uint8_t* a = row_of(shown, y);
+        const std::uint8_t* b = row_of(now, y);
+        for (std::uint32_t x = 0; x < box.w; ++x) changed[x] = !same_pixel(load(a + 4 * x), load(b + 4 * x));
+        std::vector<std::uint8_t>& row = across[y % 3];
+        row.resize(box.w);
         for (std::uint32_t x = 0; x < box.w; ++x)
-            changed[std::size_t(y) * box.w + x] = !same_pixel(load(a + 4 * x), load(b + 4 * x));
-    }
-    const std::vector<std::uint8_t> near_change = grow_by_one(changed, box.w, box.h);
+            row[x] = changed[x] | (x > 0 ? changed[x - 1] : 0) | (x + 1 < box.w ? changed[x + 1] : 0);
+    };
+    find_changes(0);
     for (std::uint32_t y = 0; y < box.h; ++y) {
-        const std::uint8_t* b = now.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
+        if (y + 1 < box.h) find_changes(y + 1);
+        const std::uint8_t* above = y > 0 ? across[(y - 1) % 3].data() : nullptr;
+        const std::uint8_t* at = across[y % 3].data();
+        const std::uint8_t* below = y + 1 < box.h ? across[(y + 1) % 3].data() : nullptr;
+        const std::uint8_t* b = row_of(now, y);
         std::uint8_t* o = out.pixels.get() + std::size_t(box.w) * 4 * y;
         for (std::uint32_t x = 0; x < box.w; ++x) {
             std::uint32_t v = 0;
-            if (near_change[std::size_t(y) * box.w + x]) {
+            if (at[x] || (above && above[x]) || (below && below[x])) {  // a changed pixel or one next to it
                 v = load(b + 4 * x);
                 if ((v & kAlpha) != kAlpha) v = over_stage(v);
             }
