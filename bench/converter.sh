@@ -13,7 +13,8 @@
 # Animation sets (30 x 1280x720 each): a 160x120 sprite moving over a still picture, and a
 # still fractal with light noise in every frame, against ffmpeg's flashsv (which stores
 # changed blocks only); unrelated photos against png2swf --whole-frames (every image
-# whole, which is how png2swf wrote every movie before it stored only changes).
+# whole as a lossless bitmap, which is how png2swf wrote every movie before it stored
+# only changes and coded bitmaps as PNG).
 # Wall times need an otherwise idle machine; CPU seconds (user + sys) are also shown,
 # and the decode/deflate floor is measured in CPU time of one thread, so the CPU ratio
 # stays meaningful on a busy machine.
@@ -146,6 +147,10 @@ for kind in sprite fractal unrelated; do
       "wall time $(ratio "$(field png2swf 2)" "$(field $peer 2)"), CPU $(ratio "$(field png2swf 5)" "$(field $peer 5)")," \
       "peak memory $(ratio "$(field png2swf 3)" "$(field $peer 3)")"
   done
+  case $kind in
+    sprite) echo "  goal against flashsv: size at most 0.30" ;;
+    fractal) echo "  goal against flashsv: size at most 0.80, time at most 0.50 (wall on an idle machine, else CPU)" ;;
+  esac
   rm -rf "$dir"
 done
 [ "${ONLY:-}" = animations ] && exit 0

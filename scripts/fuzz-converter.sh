@@ -17,7 +17,7 @@ clang++ -std=c++17 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-reco
   -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION \
   -I"$src" -I"$fuzz" \
   "$fuzz/png_fuzz.cpp" "$fuzz/fuzz_input.cpp" "$src/png_decode.cpp" "$src/png_info.cpp" "$src/bitmap.cpp" "$src/frame_delta.cpp" \
-  "$src/frame_choice.cpp" "$src/input_list.cpp" \
+  "$src/frame_choice.cpp" "$src/input_list.cpp" "$src/png_encode.cpp" "$src/stored_bitmap.cpp" \
   $(pkg-config --cflags --libs libpng16 libdeflate) -o "$work/png_fuzz"
 
 # Seeds: small PNGs of several kinds, made here.

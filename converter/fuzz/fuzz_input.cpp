@@ -8,6 +8,7 @@
 #include "options.h"
 #include "png_decode.h"
 #include "png_info.h"
+#include "stored_bitmap.h"
 
 #include <climits>
 #include <cstring>
@@ -26,46 +27,47 @@ std::uint32_t pixel(const RgbaImage& img, std::size_t i) {
 }
 bool same(std::uint32_t a, std::uint32_t b) { return a == b || ((a | b) >> 24) == 0; }
 
-// Compares `shown` with `now` and checks the patch: drawn over `shown`, it gives `now`
-// (unless a changed pixel needs replacing, when no patch is drawn).
+// `v` over the white stage: round(c * a / 255) + 255 - a a channel, opaque.
+std::uint32_t over_white(std::uint32_t v) {
+    const std::uint32_t a = v >> 24;
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8)
+        out |= (((v >> shift & 0xFF) * a * 2 + 255) / 510 + 255 - a) << shift;
+    return out;
+}
+
+// Compares `shown` with `now` and checks the patch: drawn over `shown`, it gives `now`;
+// every changed pixel and each of its neighbours is opaque (`now` over the white stage),
+// every other patch pixel fully transparent.
 void check_patch(const RgbaImage& shown, const RgbaImage& now) {
     const ImageChange c = compare_images(shown, now);
     std::size_t changed = 0;
-    bool needs_replacing = false;
+    auto is_changed = [&](std::uint32_t x, std::uint32_t y) {
+        const std::size_t i = std::size_t(y) * now.width + x;
+        return !same(pixel(shown, i), pixel(now, i));
+    };
     for (std::size_t i = 0; i < std::size_t(now.width) * now.height; ++i) {
         const std::uint32_t a = pixel(shown, i), b = pixel(now, i);
         if (same(a, b)) continue;
         ++changed;
         const auto x = static_cast<std::uint32_t>(i % now.width), y = static_cast<std::uint32_t>(i / now.width);
         if (x < c.box.x || y < c.box.y || x >= c.box.x + c.box.w || y >= c.box.y + c.box.h) __builtin_trap();
-        needs_replacing |= (b >> 24) != 0xFF && (a >> 24) != 0;
     }
-    if (changed != c.changed || needs_replacing != c.needs_replacing || c.over_limit) __builtin_trap();
+    if (changed != c.changed || c.over_limit) __builtin_trap();
     if (changed > 1 && !compare_images(shown, now, changed / 2).over_limit) __builtin_trap();
-    // Only patches that are drawn over what is shown: the others replace it.
-    if (!changed || c.needs_replacing) return;
+    if (!changed) return;
     const PixelRect box = with_margin(c.box, now.width, now.height);
     static RgbaImage patch;
     extract_patch(shown, now, box, patch);
     for (std::uint32_t y = 0; y < box.h; ++y)
         for (std::uint32_t x = 0; x < box.w; ++x) {
-            const std::size_t at = std::size_t(box.y + y) * now.width + box.x + x;
+            const std::uint32_t ix = box.x + x, iy = box.y + y;
+            bool near_change = false;
+            for (std::uint32_t v = iy ? iy - 1 : 0; v <= iy + 1 && v < now.height; ++v)
+                for (std::uint32_t u = ix ? ix - 1 : 0; u <= ix + 1 && u < now.width; ++u) near_change |= is_changed(u, v);
             const std::uint32_t p = pixel(patch, std::size_t(y) * box.w + x);
-            if (!same(p >> 24 ? p : pixel(shown, at), pixel(now, at))) __builtin_trap();
-        }
-}
-
-// Cuts `img` into strips and checks that every pixel is where the shape will show it.
-void check_strips(const RgbaImage& img) {
-    const StripLayout layout = strip_layout(img.width, img.height);
-    if (layout.strip_width * layout.strips < img.width || std::uint64_t(layout.strips) * img.height > 65535) __builtin_trap();
-    static RgbaImage strips;
-    to_strips(img, layout, strips);
-    for (std::uint32_t y = 0; y < img.height; ++y)
-        for (std::uint32_t x = 0; x < img.width; ++x) {
-            const std::uint32_t s = x / layout.strip_width;
-            const std::size_t at = (std::size_t(s) * img.height + y) * layout.strip_width + x % layout.strip_width;
-            if (pixel(strips, at) != pixel(img, std::size_t(y) * img.width + x)) __builtin_trap();
+            const std::uint32_t want = pixel(now, std::size_t(iy) * now.width + ix);
+            if (p != (near_change ? (want >> 24 == 0xFF ? want : over_white(want)) : 0u)) __builtin_trap();
         }
 }
 
@@ -87,8 +89,26 @@ void check_changes(const RgbaImage& img, const std::uint8_t* data, std::size_t s
     for (std::size_t i = step % 7; i < img.size(); i += 4 * (1 + step % 13)) other.pixels[i] ^= static_cast<std::uint8_t>(step | 1);
     check_patch(img, other);
     check_patch(other, img);
-    check_strips(img);
     before = std::move(other);
+}
+
+// The image through our PNG writer and back through the decoder: the same pixels (fully
+// transparent ones as 0 0 0 0), unless it is stored as a lossless bitmap.
+void check_stored_bitmap(const RgbaImage& img) {
+    static Deflater deflater;
+    static Scratch filtered;
+    RgbaImage copy;
+    resize_image(copy, img.width, img.height);
+    std::memcpy(copy.pixels.get(), img.pixels.get(), img.size());
+    StoredBitmap stored = store_bitmap(copy, false, deflater, filtered);
+    if (!stored.png) return;
+    if (has_partial_alpha(img)) __builtin_trap();
+    const RgbaImage back = decode_png(stored.png_data.data(), stored.png_size);
+    if (back.width != img.width || back.height != img.height) __builtin_trap();
+    for (std::size_t i = 0; i < std::size_t(img.width) * img.height; ++i) {
+        const std::uint32_t p = pixel(img, i);
+        if (pixel(back, i) != (p >> 24 ? p : 0u)) __builtin_trap();
+    }
 }
 
 }  // namespace
@@ -106,6 +126,7 @@ void fuzz_png_input(const std::uint8_t* data, std::size_t size) {
         static Deflater deflater;
         RgbaImage img = decode_png(data, size, 1024, std::move(spare));
         check_changes(img, data, size);
+        check_stored_bitmap(img);
         const LosslessBitmap bm = encode_lossless(img, deflater);
         if (bm.zlib_size == 0 || (bm.format != 3 && bm.format != 5)) __builtin_trap();
         spare = std::move(img);

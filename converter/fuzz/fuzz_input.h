@@ -7,9 +7,9 @@
 namespace png2swf {
 
 // Runs arbitrary bytes through the header check, the chunk walk, the decoder, the
-// comparison of images (against the previous input and a changed copy), the patch and
-// strip layouts, and the bitmap encoder. Failures for bad data are expected; crashes,
-// hangs and broken invariants (traps) are bugs.
+// comparison of images (against the previous input and a changed copy), the patch, and
+// the bitmap encoders (our PNG writer read back by the decoder). Failures for bad data
+// are expected; crashes, hangs and broken invariants (traps) are bugs.
 void fuzz_png_input(const std::uint8_t* data, std::size_t size);
 
 // Reads the bytes as a sequence of small images (some repeated files, some with the

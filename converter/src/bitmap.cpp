@@ -50,6 +50,11 @@ int Deflater::level_for_ratio(double ratio) const {
     return ratio < 2 ? kLevelNoise : ratio < kGraphicsRatio ? kLevelPhoto : kLevelGraphics;
 }
 
+int Deflater::level_for_filtered(const std::uint8_t* data, std::size_t size) {
+    const int level = level_for(data, size);
+    return fixed_level_ == kAdaptiveLevel && level == kLevelGraphics ? kLevelFilteredGraphics : level;
+}
+
 std::uint8_t* Scratch::get(std::size_t size) {
     if (size > capacity_) {
         data_.reset();
@@ -59,12 +64,13 @@ std::uint8_t* Scratch::get(std::size_t size) {
     return data_.get();
 }
 
-std::size_t Deflater::zlib(const std::uint8_t* data, std::size_t size, Scratch& out, int level) {
+std::size_t Deflater::zlib(const std::uint8_t* data, std::size_t size, Scratch& out, int level, std::size_t before,
+                           std::size_t after) {
     libdeflate_compressor* c = compressor(level != kAdaptiveLevel ? level : level_for(data, size));
     const std::size_t bound = libdeflate_zlib_compress_bound(c, size);
-    std::uint8_t* dest = out.get(bound);
+    std::uint8_t* dest = out.get(before + bound + after);
     if (!dest) throw Failure("not enough memory to compress the image");
-    const std::size_t n = libdeflate_zlib_compress(c, data, size, dest, bound);
+    const std::size_t n = libdeflate_zlib_compress(c, data, size, dest + before, bound);
     if (n == 0) throw Failure("the image could not be compressed");
     return n;
 }
@@ -102,19 +108,13 @@ namespace {
 
 constexpr std::size_t kMaxTable = 256 * 4;
 
-// Colour-mapped layout built in one buffer: the table is written right in front of the
-// index rows once the number of colours is known. Returns false beyond 256 colours.
-struct Mapped {
-    std::unique_ptr<std::uint8_t[]> buffer;  // when no scratch memory is given
-    std::uint8_t* base = nullptr;
-    std::size_t start = 0;  // where the table begins
-    std::size_t size = 0;   // table + rows
-    unsigned entries = 0;
-};
+}  // namespace
 
-bool build_mapped(const RgbaImage& image, bool with_alpha, Mapped& m, Scratch* scratch) {
+const std::uint8_t* ColourMap::rows() const { return base + kMaxTable; }
+
+bool map_colours(const RgbaImage& image, bool with_alpha, ColourMap& m, Scratch* scratch) {
     const std::uint32_t w = image.width;
-    const std::size_t stride = (std::size_t(w) + 3) & ~std::size_t(3);
+    const std::size_t stride = ColourMap::stride(w);
     const std::size_t rows_size = stride * image.height;
     if (scratch) {
         m.base = scratch->get(kMaxTable + rows_size);
@@ -174,8 +174,8 @@ bool build_mapped(const RgbaImage& image, bool with_alpha, Mapped& m, Scratch* s
     return true;
 }
 
-// In place: R G B A to 0 R G B (Lossless) or A R G B (Lossless2). Pixels are loaded as
-// little-endian words R | G << 8 | B << 16 | A << 24 (x86 and ARM Linux are little-endian).
+// Pixels are loaded as little-endian words R | G << 8 | B << 16 | A << 24 (x86 and ARM
+// Linux are little-endian).
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "pixel shuffles assume a little-endian machine");
 void to_format5(RgbaImage& image, bool with_alpha) {
     std::uint8_t* p = image.pixels.get();
@@ -197,14 +197,12 @@ void to_format5(RgbaImage& image, bool with_alpha) {
     }
 }
 
-}  // namespace
-
 RawBitmap raw_bitmap(RgbaImage& image, Scratch* scratch) {
     RawBitmap raw;
     raw.with_alpha = image_has_transparency(image);
     if (raw.with_alpha) premultiply(image);
-    Mapped m;
-    if (build_mapped(image, raw.with_alpha, m, scratch)) {
+    ColourMap m;
+    if (map_colours(image, raw.with_alpha, m, scratch)) {
         raw.format = 3;
         raw.table_entries = m.entries;
         raw.owned = std::move(m.buffer);

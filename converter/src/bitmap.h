@@ -21,6 +21,9 @@ namespace png2swf {
 inline constexpr int kLevelNoise = 1;
 inline constexpr int kLevelPhoto = 4;
 inline constexpr int kLevelGraphics = 5;
+// PNG rows of graphics, filtered, pack 9 % smaller at level 8 than at 5 (a 1280x720
+// smooth picture: 712 KB against 783 KB), in twice the time, still under ffmpeg's.
+inline constexpr int kLevelFilteredGraphics = 8;
 inline constexpr int kAdaptiveLevel = 0;
 // Samples that compress at least this well (see Deflater::sample_ratio) are graphics.
 inline constexpr double kGraphicsRatio = 4;
@@ -55,14 +58,18 @@ public:
     Deflater(const Deflater&) = delete;
     Deflater& operator=(const Deflater&) = delete;
 
-    // Writes a zlib stream of `data` into `out` (grown as needed); returns its length.
+    // Writes a zlib stream of `data` into `out` (grown as needed) from offset `before` on,
+    // leaving room for `after` more bytes behind it; returns its length.
     // `level`: as the constructor's, for this call (kAdaptiveLevel: as constructed).
-    std::size_t zlib(const std::uint8_t* data, std::size_t size, Scratch& out, int level = kAdaptiveLevel);
+    std::size_t zlib(const std::uint8_t* data, std::size_t size, Scratch& out, int level = kAdaptiveLevel,
+                     std::size_t before = 0, std::size_t after = 0);
 
     // The level zlib() uses for `data`.
     int level_for(const std::uint8_t* data, std::size_t size);
     // The level for data whose samples compress `ratio`:1 (see sample_ratio).
     int level_for_ratio(double ratio) const;
+    // The level for filtered PNG rows: as level_for, but kLevelFilteredGraphics for graphics.
+    int level_for_filtered(const std::uint8_t* data, std::size_t size);
 
     // How well samples of `data` compress at the fastest level (input / output).
     double sample_ratio(const std::uint8_t* data, std::size_t size);
@@ -111,6 +118,24 @@ struct RawBitmap {
     std::size_t size = 0;
 };
 RawBitmap raw_bitmap(RgbaImage& image, Scratch* scratch = nullptr);
+
+// An image of at most 256 colours as a colour table and index rows, built in one buffer:
+// the table lies right in front of the rows.
+struct ColourMap {
+    std::unique_ptr<std::uint8_t[]> buffer;  // when no scratch memory is given
+    std::uint8_t* base = nullptr;
+    std::size_t start = 0;  // where the table begins: entries x R G B (A) (A: `with_alpha`)
+    std::size_t size = 0;   // table + rows
+    unsigned entries = 0;
+    const std::uint8_t* table() const { return base + start; }
+    const std::uint8_t* rows() const;         // one index a pixel, rows padded to 4 bytes
+    static std::size_t stride(std::uint32_t width) { return (std::size_t(width) + 3) & ~std::size_t(3); }
+};
+// False beyond 256 colours (or out of memory).
+bool map_colours(const RgbaImage& image, bool with_alpha, ColourMap& map, Scratch* scratch);
+
+// In place: R G B A to 0 R G B (DefineBitsLossless) or A R G B (DefineBitsLossless2).
+void to_format5(RgbaImage& image, bool with_alpha);
 
 bool image_has_transparency(const RgbaImage& image);
 void premultiply(RgbaImage& image);  // round(c * a / 255) for each colour channel

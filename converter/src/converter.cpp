@@ -9,6 +9,7 @@
 #include "memory_budget.h"
 #include "output_file.h"
 #include "png_decode.h"
+#include "stored_bitmap.h"
 #include "swf.h"
 
 #include <algorithm>
@@ -87,9 +88,7 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
         } else {
             seen.emplace(key, img.first);
             img.read_bytes = bytes_to_read(file, h);
-            // RGB PNGs without alpha are known to be decoded slightly wrongly by players
-            // from DefineBitsJPEG2, so they stay lossless bitmaps.
-            img.embed = options.embed_png && h.colour_type != kRgb;
+            img.embed = options.embed_png;
             if (h.width > kOldPlayerSide || h.height > kOldPlayerSide ||
                 std::uint64_t(h.width) * h.height > kOldPlayerPixels)
                 warn(path, "warning: " + dimensions(h.width, h.height) +
@@ -139,47 +138,30 @@ struct FrameBytes {
 // allocated (and page-faulted in) again for every image.
 struct WorkerMemory {
     RgbaImage pixels;
-    RgbaImage layout;  // a patch, or an image cut into strips
+    RgbaImage patch;
+    Scratch filtered;  // PNG rows
     Scratch file;
 };
 
-// The lossless bitmap tag of `pixels` (clobbered) into `out`.
-void add_lossless_bitmap(FrameBytes& out, RgbaImage& pixels, std::uint16_t id, Deflater& deflater,
-                         Scratch recycled, int level = kAdaptiveLevel) {
-    LosslessBitmap bm = encode_lossless(pixels, deflater, kTryBothFormatsPixels, std::move(recycled), level);
-    if (bm.zlib_size + 8 > swf::kMaxTagBody)
-        throw Failure("image too large: its data does not fit into one SWF bitmap (2 GB)");
-    swf::define_bits_lossless_head(out.head, bm.with_alpha, id, bm.format, static_cast<std::uint16_t>(bm.width),
-                                   static_cast<std::uint16_t>(bm.height), bm.table_entries,
-                                   static_cast<std::uint32_t>(bm.zlib_size));
-    out.data = std::move(bm.zlib_data);
-    out.data_size = bm.zlib_size;
-}
-
-// A whole decoded image: photo-like ones are stored cut into strips (see StripLayout),
-// others as they are. Adds the bitmap and its shape.
-void add_whole_image(FrameBytes& out, const FrameChoice& choice, bool as_is, Deflater& deflater,
-                     WorkerMemory& memory, Scratch recycled) {
-    RgbaImage& pixels = memory.pixels;
-    const std::uint32_t w = pixels.width, h = pixels.height;
-    const StripLayout layout = strip_layout(w, h);
-    const double ratio = as_is || layout.strips == 1 ? 0 : deflater.sample_ratio(pixels.pixels.get(), pixels.size());
-    if (as_is || layout.strips == 1 || ratio >= kGraphicsRatio) {
-        add_lossless_bitmap(out, pixels, choice.bitmap_id, deflater, std::move(recycled));
-        swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, w, h);
+// The bitmap tag of `pixels` (clobbered) into `out`: PNG data or a lossless bitmap (see
+// store_bitmap).
+void add_bitmap(FrameBytes& out, RgbaImage& pixels, std::uint16_t id, bool lossless_only, Deflater& deflater,
+                WorkerMemory& memory, Scratch recycled) {
+    StoredBitmap bm = store_bitmap(pixels, lossless_only, deflater, memory.filtered, std::move(recycled));
+    if (bm.png) {
+        swf::define_bits_jpeg2_head(out.head, id, static_cast<std::uint32_t>(bm.png_size));
+        out.data = std::move(bm.png_data);
+        out.data_size = bm.png_size;
         return;
     }
-    to_strips(pixels, layout, memory.layout);
-    // The level follows the picture in its own row order: samples of strips look more
-    // compressible than the whole rows they pack, which would pick a slower level.
-    add_lossless_bitmap(out, memory.layout, choice.bitmap_id, deflater, std::move(recycled),
-                        deflater.level_for_ratio(ratio));
-    std::vector<swf::BitmapPiece> pieces;
-    for (std::uint32_t s = 0; s < layout.strips; ++s) {
-        const std::uint32_t x = s * layout.strip_width;
-        pieces.push_back({x, 0, std::min(layout.strip_width, w - x), h, 0, s * h});
-    }
-    swf::define_bitmap_pieces_shape(out.tail, choice.shape_id, choice.bitmap_id, pieces);
+    const LosslessBitmap& lossless = bm.lossless;
+    if (lossless.zlib_size + 8 > swf::kMaxTagBody)
+        throw Failure("image too large: its data does not fit into one SWF bitmap (2 GB)");
+    swf::define_bits_lossless_head(out.head, lossless.with_alpha, id, lossless.format,
+                                   static_cast<std::uint16_t>(lossless.width), static_cast<std::uint16_t>(lossless.height),
+                                   lossless.table_entries, static_cast<std::uint32_t>(lossless.zlib_size));
+    out.data = std::move(bm.lossless.zlib_data);
+    out.data_size = lossless.zlib_size;
 }
 
 // Builds one image's bytes. `choose` decides, in input order, what the image adds to the
@@ -204,7 +186,7 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
             if (embed) {
                 const std::size_t png_size = check_png_chunks(bytes.data(), size);  // without data after IEND
                 const PngHeader now = read_png_header(bytes.data(), png_size);
-                if (now.width != w || now.height != h || now.colour_type == kRgb)
+                if (now.width != w || now.height != h)
                     throw Failure("the file changed while it was being converted");
                 if (png_size + 2 > swf::kMaxTagBody) throw Failure("the file is too large to put into a movie");
                 embedded_size = png_size;
@@ -219,7 +201,7 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
     }
 
     const ImageHash hash = decode ? image_hash(memory.pixels) : ImageHash{};
-    const FrameChoice choice = choose(decode ? &memory.pixels : nullptr, hash, memory.layout);
+    const FrameChoice choice = choose(decode ? &memory.pixels : nullptr, hash, memory.patch);
     try {
         switch (choice.kind) {
             case FrameChoice::kWhole:
@@ -229,11 +211,12 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
                     out.data_size = embedded_size;
                     swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, w, h);
                 } else {
-                    add_whole_image(out, choice, whole_frames, deflater, memory, std::move(recycled));
+                    add_bitmap(out, memory.pixels, choice.bitmap_id, whole_frames, deflater, memory, std::move(recycled));
+                    swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, w, h);
                 }
                 break;
             case FrameChoice::kPatch:
-                add_lossless_bitmap(out, memory.layout, choice.bitmap_id, deflater, std::move(recycled));
+                add_bitmap(out, memory.patch, choice.bitmap_id, whole_frames, deflater, memory, std::move(recycled));
                 swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, choice.box.w, choice.box.h);
                 break;
             default:
@@ -439,7 +422,7 @@ void convert(const Options& options, const WarningSink& warn, const ProgressSink
     swf::file_header(start, 0, plan.stage_width, plan.stage_height, plan.timing.rate_field,
                      static_cast<std::uint16_t>(plan.frame_count));
     swf::file_attributes(start);
-    swf::set_background_color(start, 0xFF, 0xFF, 0xFF);
+    swf::set_background_color(start, swf::kBackground, swf::kBackground, swf::kBackground);
     out.write(start.data(), start.size());
 
     // Images that are read: all but repeated files when only the files tell what is shown.

@@ -136,7 +136,7 @@ FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const Ima
             room_for_patch(index)) {
             const auto most = static_cast<std::size_t>(kPatchShare * double(pixels->width) * pixels->height);
             const ImageChange change = compare_images(whole_, *pixels, most);
-            if (!change.needs_replacing && !change.over_limit) {
+            if (!change.over_limit) {
                 c.kind = FrameChoice::kPatch;
                 allocate_ids(c);
                 c.box = with_margin(change.box, pixels->width, pixels->height);

@@ -2,9 +2,9 @@
 //
 // The player shows at most two objects: the last image stored whole (depth 1) and one
 // patch over it (depth 2) holding the pixels in which the current image differs from
-// that whole image, transparent where they agree. Each patch replaces the one before,
-// so the display list never grows and nothing covered stays behind; an image stored
-// whole takes the patch away.
+// that whole image and their neighbours, transparent elsewhere (see extract_patch).
+// Each patch replaces the one before, so the display list never grows and nothing
+// covered stays behind; an image stored whole takes the patch away.
 #pragma once
 
 #include "frame_delta.h"

@@ -1,7 +1,10 @@
 #include "frame_delta.h"
 
+#include "swf.h"
+
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace png2swf {
 
@@ -65,7 +68,6 @@ ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::si
             ++row_changed;
             x0 = std::min(x0, x);
             x1 = std::max(x1, x);
-            if ((new_px & kAlpha) != kAlpha && (old_px & kAlpha) != 0) c.needs_replacing = true;
         }
         if (row_changed == 0) continue;
         c.changed += row_changed;
@@ -80,16 +82,54 @@ ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::si
     return c;
 }
 
+namespace {
+
+// `v` drawn over the stage, as one opaque pixel: round(c * a / 255) + 255 - a a channel.
+std::uint32_t over_stage(std::uint32_t v) {
+    static_assert(swf::kBackground == 0xFF, "the blend is exact for a white stage");
+    const std::uint32_t a = v >> 24;
+    std::uint32_t out = kAlpha;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t t = ((v >> shift) & 0xFF) * a + 128;
+        out |= (((t + (t >> 8)) >> 8) + 255 - a) << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
 void extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out) {
     resize_image(out, box.w, box.h);
     const std::size_t stride = std::size_t(now.width) * 4;
+    auto row_of = [&](const RgbaImage& image, std::uint32_t y) {
+        return image.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
+    };
+    // Per box row, whether a pixel or its left or right neighbour changed: the rows above,
+    // at and below the one being written, in turn.
+    std::vector<std::uint8_t> changed(box.w), across[3];
+    auto find_changes = [&](std::uint32_t y) {
+        const std::uint8_t* a = row_of(shown, y);
+        const std::uint8_t* b = row_of(now, y);
+        for (std::uint32_t x = 0; x < box.w; ++x) changed[x] = !same_pixel(load(a + 4 * x), load(b + 4 * x));
+        std::vector<std::uint8_t>& row = across[y % 3];
+        row.resize(box.w);
+        for (std::uint32_t x = 0; x < box.w; ++x)
+            row[x] = changed[x] | (x > 0 ? changed[x - 1] : 0) | (x + 1 < box.w ? changed[x + 1] : 0);
+    };
+    find_changes(0);
     for (std::uint32_t y = 0; y < box.h; ++y) {
-        const std::uint8_t* a = shown.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
-        const std::uint8_t* b = now.pixels.get() + stride * (box.y + y) + std::size_t(box.x) * 4;
+        if (y + 1 < box.h) find_changes(y + 1);
+        const std::uint8_t* above = y > 0 ? across[(y - 1) % 3].data() : nullptr;
+        const std::uint8_t* at = across[y % 3].data();
+        const std::uint8_t* below = y + 1 < box.h ? across[(y + 1) % 3].data() : nullptr;
+        const std::uint8_t* b = row_of(now, y);
         std::uint8_t* o = out.pixels.get() + std::size_t(box.w) * 4 * y;
         for (std::uint32_t x = 0; x < box.w; ++x) {
-            const std::uint32_t new_px = load(b + 4 * x);
-            const std::uint32_t v = same_pixel(load(a + 4 * x), new_px) ? 0u : new_px;
+            std::uint32_t v = 0;
+            if (at[x] || (above && above[x]) || (below && below[x])) {  // a changed pixel or one next to it
+                v = load(b + 4 * x);
+                if ((v & kAlpha) != kAlpha) v = over_stage(v);
+            }
             std::memcpy(o + 4 * x, &v, 4);
         }
     }
@@ -99,32 +139,6 @@ PixelRect with_margin(const PixelRect& box, std::uint32_t width, std::uint32_t h
     const std::uint32_t x0 = box.x > 0 ? box.x - 1 : 0, y0 = box.y > 0 ? box.y - 1 : 0;
     const std::uint32_t x1 = std::min(width, box.x + box.w + 1), y1 = std::min(height, box.y + box.h + 1);
     return {x0, y0, x1 - x0, y1 - y0};
-}
-
-StripLayout strip_layout(std::uint32_t width, std::uint32_t height) {
-    constexpr std::uint32_t kStripWidth = 64, kMaxHeight = 8191;
-    const std::uint32_t fit = height ? kMaxHeight / height : 0;
-    const std::uint32_t wanted = (width + kStripWidth - 1) / kStripWidth;
-    const std::uint32_t strips = std::min(fit, wanted);
-    if (strips <= 1) return {width, 1};
-    const std::uint32_t strip_width = (width + strips - 1) / strips;
-    return {strip_width, (width + strip_width - 1) / strip_width};
-}
-
-void to_strips(const RgbaImage& image, const StripLayout& layout, RgbaImage& out) {
-    const std::uint32_t sw = layout.strip_width, h = image.height;
-    resize_image(out, sw, h * layout.strips);
-    const std::size_t in_stride = std::size_t(image.width) * 4;
-    for (std::uint32_t s = 0; s < layout.strips; ++s) {
-        const std::uint32_t x0 = s * sw;
-        const std::uint32_t used = std::min(sw, image.width - x0);
-        for (std::uint32_t y = 0; y < h; ++y) {
-            const std::uint8_t* in = image.pixels.get() + in_stride * y + std::size_t(x0) * 4;
-            std::uint8_t* o = out.pixels.get() + (std::size_t(s) * h + y) * sw * 4;
-            std::memcpy(o, in, std::size_t(used) * 4);
-            for (std::uint32_t x = used; x < sw; ++x) std::memcpy(o + 4 * x, in + 4 * (used - 1), 4);
-        }
-    }
 }
 
 }  // namespace png2swf

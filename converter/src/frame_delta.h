@@ -1,5 +1,5 @@
-// Comparing an image with the one shown before it, and the pixel layouts that store only
-// what changed (a patch) or a whole image in narrow strips (which deflate packs better).
+// Comparing an image with the one shown before it, and the patch that stores only what
+// changed.
 #pragma once
 
 #include "png_decode.h"
@@ -28,33 +28,20 @@ struct PixelRect {
 struct ImageChange {
     std::size_t changed = 0;  // pixels that differ
     PixelRect box;            // smallest rectangle holding them
-    // A changed pixel is less than opaque over one that is not fully transparent: drawing
-    // the new pixels over the old would let the old show through.
-    bool needs_replacing = false;
     bool over_limit = false;  // more than `max_changed` pixels differ: the rest was not looked at
 };
 ImageChange compare_images(const RgbaImage& shown, const RgbaImage& now, std::size_t max_changed = std::numeric_limits<std::size_t>::max());
 
-// The pixels of `now` inside `box`, with every pixel equal to `shown` made fully
-// transparent, so that drawn over `shown` it shows exactly `now`. `out`'s buffer is reused.
+// The patch that, drawn over `shown`, shows `now`: inside `box` (the changed pixels' box
+// with its margin), every changed pixel and each of its eight neighbours is opaque and
+// shows `now` (a pixel of `now` that is not opaque as it looks over the white stage), and
+// the other pixels are fully transparent. A player that stretches the movie may sample
+// the patch and the image under it one pixel apart; since no transparent patch pixel
+// touches a changed pixel, it then shows a pixel of `now` next to the right one, never
+// an old one. `out`'s buffer is reused.
 void extract_patch(const RgbaImage& shown, const RgbaImage& now, const PixelRect& box, RgbaImage& out);
 
 // `box` grown by one pixel on every side, within a width x height image.
 PixelRect with_margin(const PixelRect& box, std::uint32_t width, std::uint32_t height);
-
-// A whole image cut into vertical strips stacked on top of each other: a bitmap of
-// strip_width x (strips * height). Rows a few hundred bytes long let deflate find the
-// row above nearby, which packs photo-like images 10-15 % smaller than whole rows.
-struct StripLayout {
-    std::uint32_t strip_width = 0;
-    std::uint32_t strips = 1;
-};
-// The layout for a width x height image: strips of about 64 pixels, at most as many as
-// keep the stacked bitmap within 8191 pixels high (the largest side older players show).
-// One strip (the image as it is) when stacking does not fit.
-StripLayout strip_layout(std::uint32_t width, std::uint32_t height);
-// Rearranges `image` into `out` (buffer reused); the unused end of the last strip repeats
-// its right-most column.
-void to_strips(const RgbaImage& image, const StripLayout& layout, RgbaImage& out);
 
 }  // namespace png2swf

@@ -1,6 +1,7 @@
 #include "memory_budget.h"
 
 #include "failure.h"
+#include "stored_bitmap.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -76,8 +77,10 @@ MemoryLimits current_memory_limits() {
 
 std::uint64_t bytes_in_flight(std::uint64_t pixels, unsigned workers, bool compared, bool several_images,
                               std::uint64_t file_bytes) {
-    // RGBA, rows, layout, the file read
-    const std::uint64_t worker = pixels * 4 + pixels + (compared ? pixels * 4 : 0) + file_bytes;
+    // RGBA, colour-mapped rows, the file read; when compared, the patch and the filtered
+    // PNG rows (at most 4 bytes a pixel and 1 a row, only for images of up to kPngMostPixels)
+    const std::uint64_t worker = pixels * 4 + pixels + file_bytes +
+                                 (compared ? pixels * 4 + std::min(pixels, kPngMostPixels) * 5 : 0);
     const std::uint64_t frame = pixels * 4;  // compressed data, at worst as large as raw
     const std::uint64_t kept = compared && several_images ? 2 * pixels * 4 : 0;
     return workers * worker + (workers + 2ull) * frame + kept;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <climits>
 
 namespace png2swf::swf {
 
@@ -113,71 +112,43 @@ void straight_edges(BitWriter& bits, bool vertical, std::int32_t delta) {
 
 void define_bitmap_shape(Bytes& out, std::uint16_t shape_id, std::uint16_t bitmap_id, std::uint32_t width_px,
                          std::uint32_t height_px) {
-    define_bitmap_pieces_shape(out, shape_id, bitmap_id, {BitmapPiece{0, 0, width_px, height_px, 0, 0}});
-}
-
-void define_bitmap_pieces_shape(Bytes& out, std::uint16_t shape_id, std::uint16_t bitmap_id,
-                                const std::vector<BitmapPiece>& pieces) {
-    assert(!pieces.empty() && pieces.size() <= 0xFFFF);
-    auto twips = [](std::uint32_t px) { return static_cast<std::int32_t>(px) * kTwipsPerPixel; };
-    std::int32_t xmin = INT32_MAX, ymin = INT32_MAX, xmax = INT32_MIN, ymax = INT32_MIN;
-    for (const BitmapPiece& p : pieces) {
-        xmin = std::min(xmin, twips(p.x));
-        ymin = std::min(ymin, twips(p.y));
-        xmax = std::max(xmax, twips(p.x + p.width));
-        ymax = std::max(ymax, twips(p.y + p.height));
-    }
-    const bool extended = pieces.size() > 254;  // a count of 0xFF announces a UI16 count (DefineShape2)
+    const std::int32_t w = static_cast<std::int32_t>(width_px) * kTwipsPerPixel;
+    const std::int32_t h = static_cast<std::int32_t>(height_px) * kTwipsPerPixel;
     Bytes body;
     ByteWriter b(body);
     b.u16(shape_id);
-    rect(body, xmin, xmax, ymin, ymax);
-    if (extended) {
-        b.u8(0xFF);
-        b.u16(static_cast<std::uint32_t>(pieces.size()));
-    } else {
-        b.u8(static_cast<std::uint32_t>(pieces.size()));  // FillStyleCount
-    }
-    for (const BitmapPiece& p : pieces) {
-        b.u8(0x43);  // clipped bitmap fill, not smoothed
-        b.u16(bitmap_id);
-        Matrix fill;
-        fill.has_scale = true;
-        fill.scale_x = fill.scale_y = kTwipsPerPixel << 16;  // 20.0: one bitmap pixel per 20 twips
-        fill.translate_x = twips(p.x) - twips(p.bitmap_x);
-        fill.translate_y = twips(p.y) - twips(p.bitmap_y);
-        matrix(body, fill);
-    }
+    rect(body, 0, w, 0, h);
+    b.u8(1);     // FillStyleCount
+    b.u8(0x43);  // clipped bitmap fill, not smoothed
+    b.u16(bitmap_id);
+    Matrix fill;
+    fill.has_scale = true;
+    fill.scale_x = fill.scale_y = kTwipsPerPixel << 16;  // 20.0: one bitmap pixel per 20 twips
+    matrix(body, fill);
     b.u8(0);  // LineStyleCount
     {
-        const unsigned fill_bits = unsigned_bits(static_cast<std::uint32_t>(pieces.size()));
         BitWriter bits(body);
-        bits.ub(fill_bits, 4);  // NumFillBits
-        bits.ub(0, 4);          // NumLineBits
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
-            const BitmapPiece& p = pieces[i];
-            // StyleChangeRecord: select the piece's fill style on the right, move to its corner.
-            bits.ub(0, 1);  // TypeFlag
-            bits.ub(0, 1);  // StateNewStyles
-            bits.ub(0, 1);  // StateLineStyle
-            bits.ub(1, 1);  // StateFillStyle1
-            bits.ub(0, 1);  // StateFillStyle0
-            bits.ub(1, 1);  // StateMoveTo
-            // MoveBits: at least one bit, also for zero coordinates.
-            const unsigned n = std::max({signed_bits(twips(p.x)), signed_bits(twips(p.y)), 1u});
-            bits.ub(n, 5);
-            bits.sb(twips(p.x), n);
-            bits.sb(twips(p.y), n);
-            bits.ub(static_cast<std::uint32_t>(i + 1), fill_bits);  // FillStyle1
-            // Clockwise on screen, so the interior lies to the right of every edge.
-            straight_edges(bits, false, twips(p.width));
-            straight_edges(bits, true, twips(p.height));
-            straight_edges(bits, false, -twips(p.width));
-            straight_edges(bits, true, -twips(p.height));
-        }
+        bits.ub(1, 4);  // NumFillBits
+        bits.ub(0, 4);  // NumLineBits
+        // StyleChangeRecord: fill style 1 on the right, move to the origin.
+        bits.ub(0, 1);  // TypeFlag
+        bits.ub(0, 1);  // StateNewStyles
+        bits.ub(0, 1);  // StateLineStyle
+        bits.ub(1, 1);  // StateFillStyle1
+        bits.ub(0, 1);  // StateFillStyle0
+        bits.ub(1, 1);  // StateMoveTo
+        bits.ub(1, 5);  // MoveBits: one bit, also for zero coordinates
+        bits.sb(0, 1);
+        bits.sb(0, 1);
+        bits.ub(1, 1);  // FillStyle1
+        // Clockwise on screen, so the interior lies to the right of every edge.
+        straight_edges(bits, false, w);
+        straight_edges(bits, true, h);
+        straight_edges(bits, false, -w);
+        straight_edges(bits, true, -h);
         bits.ub(0, 6);  // EndShapeRecord
     }
-    tag_header(out, extended ? kDefineShape2 : kDefineShape, static_cast<std::uint32_t>(body.size()));
+    tag_header(out, kDefineShape, static_cast<std::uint32_t>(body.size()));
     ByteWriter(out).bytes(body);
 }
 

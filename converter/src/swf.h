@@ -5,12 +5,13 @@
 #include "bitstream.h"
 
 #include <cstdint>
-#include <vector>
 
 namespace png2swf::swf {
 
 inline constexpr std::uint8_t kVersion = 8;
 inline constexpr std::int32_t kTwipsPerPixel = 20;
+// The stage's colour, each of red, green and blue: white.
+inline constexpr std::uint8_t kBackground = 0xFF;
 // Longest straight edge one shape record can carry (SB[17]).
 inline constexpr std::int32_t kMaxEdgeTwips = 65535;
 // Largest bitmap side: the bitmap tags store width and height as UI16.
@@ -26,7 +27,6 @@ enum TagCode : std::uint16_t {
     kEnd = 0,
     kShowFrame = 1,
     kDefineShape = 2,
-    kDefineShape2 = 22,
     kSetBackgroundColor = 9,
     kDefineBitsLossless = 20,
     kDefineBitsJPEG2 = 21,
@@ -77,17 +77,6 @@ void define_bits_jpeg2_head(Bytes& out, std::uint16_t id, std::uint32_t image_si
 // `bitmap_id`, clipped and not smoothed, one bitmap pixel per 20 twips.
 void define_bitmap_shape(Bytes& out, std::uint16_t shape_id, std::uint16_t bitmap_id,
                          std::uint32_t width_px, std::uint32_t height_px);
-
-// One rectangle of a shape cut from a bitmap: `width` x `height` pixels at (x, y) of the
-// shape show the bitmap's pixels from (bitmap_x, bitmap_y) on.
-struct BitmapPiece {
-    std::uint32_t x = 0, y = 0, width = 0, height = 0;
-    std::uint32_t bitmap_x = 0, bitmap_y = 0;
-};
-// A shape of rectangles that all show parts of one bitmap, each with its own fill style
-// (clipped, not smoothed, 20 twips per pixel). DefineShape2 when there are more than 254.
-void define_bitmap_pieces_shape(Bytes& out, std::uint16_t shape_id, std::uint16_t bitmap_id,
-                                const std::vector<BitmapPiece>& pieces);
 
 // PlaceObject2 with a translation: a new placement, or (replace) one that swaps the
 // character already at `depth`.

@@ -368,26 +368,33 @@ TEST(CommandLineTool, SizeLimitsOnBothSides) {
     }
 }
 
-// --embed-png copies PNG files into DefineBitsJPEG2 unchanged, except RGB ones.
+// --embed-png copies PNG files of every colour type into DefineBitsJPEG2 unchanged; a
+// file given several times goes in once, with one shape shown again.
 TEST(CommandLineTool, EmbedPng) {
     ScratchDir dir;
     const B palette = png_bytes(solid(6, 4, 3));
     const B rgba = png_bytes(solid(6, 4, 6));
+    const B rgb = png_bytes(solid(6, 4, 2));
     write_file(dir / "p.png", palette);
     write_file(dir / "a.png", rgba);
-    write_png(dir / "rgb.png", solid(6, 4, 2));
-    const RunResult r = run_png2swf({"--embed-png", dir / "p.png", dir / "a.png", dir / "rgb.png", "-o", dir / "e.swf"});
+    write_file(dir / "rgb.png", rgb);
+    const RunResult r = run_png2swf({"--embed-png", dir / "p.png", dir / "a.png", dir / "rgb.png", dir / "a.png",
+                                     dir / "p.png", "-o", dir / "e.swf"});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     const SwfMovie m = parse_swf(read_file(dir / "e.swf"));
-    const SwfTag* first = nth_tag(m, 21, 0);
-    const SwfTag* second = nth_tag(m, 21, 1);
-    ASSERT_TRUE(first && second);
-    EXPECT_EQ(nth_tag(m, 21, 2), nullptr);
-    EXPECT_EQ(B(first->body.begin() + 2, first->body.end()), palette);
-    EXPECT_EQ(first->body[0], 1);  // character id 1
-    EXPECT_EQ(B(second->body.begin() + 2, second->body.end()), rgba);
-    ASSERT_NE(nth_tag(m, 20, 0), nullptr);  // the RGB image became a lossless bitmap
-    EXPECT_EQ(parse_bitmap(*nth_tag(m, 20, 0)).width, 6);
+    const B files[] = {palette, rgba, rgb};
+    for (int i = 0; i < 3; ++i) {
+        const SwfTag* tag = nth_tag(m, 21, i);
+        ASSERT_TRUE(tag) << i;
+        EXPECT_EQ(B(tag->body.begin() + 2, tag->body.end()), files[i]) << i;
+    }
+    EXPECT_EQ(nth_tag(m, 21, 3), nullptr) << "each file once";
+    EXPECT_EQ(nth_tag(m, 20, 0), nullptr);
+    EXPECT_EQ(nth_tag(m, 36, 0), nullptr);
+    EXPECT_EQ(nth_tag(m, 2, 3), nullptr) << "one shape a file";
+    EXPECT_NE(nth_tag(m, 1, 4), nullptr) << "five frames";
+    EXPECT_EQ(parse_place_object2(*nth_tag(m, 26, 3)).character, parse_place_object2(*nth_tag(m, 26, 1)).character);
+    EXPECT_EQ(parse_place_object2(*nth_tag(m, 26, 4)).character, parse_place_object2(*nth_tag(m, 26, 0)).character);
 
     // Damage is still found, without decoding.
     B bad = palette;

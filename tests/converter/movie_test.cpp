@@ -90,6 +90,7 @@ Result convert_and_play(const ScratchDir& dir, const std::vector<Image>& images,
     out.played = play_swf(out.movie);
     EXPECT_EQ(out.played.width, stage_w);
     EXPECT_EQ(out.played.height, stage_h);
+    EXPECT_TRUE(out.played.shapes_show_whole_bitmaps) << name << ": every bitmap is a picture, shown whole";
     const std::size_t frames = out.played.frames.size();
     EXPECT_EQ(frames, out.movie.frame_count);
     EXPECT_EQ(frames % images.size(), 0u);
@@ -107,6 +108,43 @@ Result convert_and_play(const ScratchDir& dir, const std::vector<Image>& images,
         }
     }
     return out;
+}
+
+// Plays `movie` as a stretching player may (see Sampling): the shapes' edges and each
+// layer's bitmap each possibly one pixel right or down of the centre. Every frame must
+// then show at each pixel what its image shows there or one pixel right, down or both
+// (the background beyond the stage): never a pixel of an earlier image.
+void expect_no_old_picture(const std::string& name, const SwfMovie& movie, const std::vector<Image>& images) {
+    const Shift shifts[] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    const int w = movie.stage_xmax / 20, h = movie.stage_ymax / 20;
+    std::vector<B> wanted;
+    for (const Image& img : images) wanted.push_back(expected_frame(img.rgba, img.width, img.height, w, h));
+    const B white{255, 255, 255, 255};
+    for (const Shift& edges : shifts)
+        for (const Shift& under : shifts)
+            for (const Shift& over : shifts) {
+                const PlayedMovie played = play_swf(movie, {edges, {{1, under}, {2, over}}});
+                const std::size_t hold = played.frames.size() / images.size();
+                for (std::size_t f = 0; f < played.frames.size(); ++f)
+                    for (int y = 0; y < h; ++y)
+                        for (int x = 0; x < w; ++x) {
+                            const std::uint8_t* got = &played.frames[f][(std::size_t(y) * w + x) * 4];
+                            bool shown = false;
+                            for (int d = 0; d < 4 && !shown; ++d) {
+                                const int u = x + (d & 1), v = y + (d >> 1);
+                                const std::uint8_t* want =
+                                    u < w && v < h ? &wanted[f / hold][(std::size_t(v) * w + u) * 4] : white.data();
+                                shown = std::equal(got, got + 4, want);
+                            }
+                            if (!shown) {
+                                ADD_FAILURE() << name << ": frame " << f << " shows an old picture at (" << x << ", " << y
+                                              << ") with edges shifted (" << edges.x << ", " << edges.y
+                                              << "), the whole image's fill (" << under.x << ", " << under.y
+                                              << "), the patch's (" << over.x << ", " << over.y << ")";
+                                return;
+                            }
+                        }
+            }
 }
 
 int count_tags(const SwfMovie& m, int code) {
@@ -136,15 +174,20 @@ TEST(ChangedRegions, SpriteOverPicture) {
     EXPECT_LT(delta.bytes * 3, whole.bytes) << "patches should be far smaller than whole pictures";
 }
 
-// Light noise in every pixel of every frame, on a picture wide enough to be stored in strips.
+// Light noise in every pixel of every frame of a photo-like picture: whole images, each
+// one bitmap of the picture's own size, PNG-coded (its row filters suit such pictures).
 TEST(ChangedRegions, NoiseEverywhere) {
     ScratchDir dir;
     std::vector<Image> images;
-    for (std::uint32_t i = 0; i < 5; ++i) images.push_back(picture(203, 37, 7 + i));
+    for (std::uint32_t i = 0; i < 5; ++i) images.push_back(picture(403, 237, 7 + i));
     const Result r = convert_and_play(dir, images, {"-r", "10"});
     EXPECT_EQ(r.played.bitmaps, 5);
+    EXPECT_EQ(r.played.png_bitmaps, 5);
     EXPECT_EQ(r.played.most_objects, 1);
-    EXPECT_GT(r.played.most_pieces, 1) << "photo-like pictures are stored in strips";
+    EXPECT_EQ(r.played.most_pieces, 1);
+    const Result whole = convert_and_play(dir, images, {"-r", "10", "--whole-frames"}, "whole.swf");
+    EXPECT_EQ(whole.played.png_bitmaps, 0) << "--whole-frames keeps lossless bitmaps, which ffmpeg extracts";
+    EXPECT_LT(r.bytes * 10, whole.bytes * 8) << "PNG coding should be well over 20 % smaller";
 }
 
 // A half-transparent sprite moving over a fully transparent stage, whose transparent
@@ -351,4 +394,88 @@ TEST(ChangedRegions, CharacterIdsForTheMostDifferentFiles) {
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.err, "png2swf: " + (dir / "out.swf") + ": too many different images: a movie holds at most 32767\n");
     EXPECT_FALSE(exists(dir / "out.swf"));
+}
+
+// Players rarely show a movie at 1:1. Stretched, a player may sample the patch and the
+// whole image under it one pixel apart; no old picture may show through at any scale.
+TEST(ChangedRegions, NoOldPictureAtAnyScale) {
+    ScratchDir dir;
+    struct Case {
+        std::string name;
+        std::vector<Image> images;
+    };
+    std::vector<Case> cases;
+    {  // a red block turning yellow on grey
+        Image a(16, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) a.set(x, y, 128, 128, 128);
+        Image b = a;
+        for (int y = 3; y < 7; ++y)
+            for (int x = 3; x < 7; ++x) a.set(x, y, 255, 0, 0), b.set(x, y, 255, 255, 0);
+        cases.push_back({"block", {a, b, a}});
+    }
+    {  // a sprite moving over a picture, into its corners
+        std::vector<Image> images;
+        for (const auto& s : {std::pair{3, 2}, {5, 4}, {21, 14}, {-2, -1}, {25, 19}}) {
+            Image img = picture(30, 22);
+            draw_sprite(img, s.first, s.second, 7, 5);
+            images.push_back(img);
+        }
+        cases.push_back({"sprite", images});
+    }
+    {  // a sprite, half transparent in every other image, over a transparent stage
+        std::vector<Image> images;
+        for (int i = 0; i < 4; ++i) {
+            Image img(20, 14);
+            draw_sprite(img, 2 + 3 * i, 1 + i, 6, 5, i % 2 ? 128 : 255);
+            images.push_back(img);
+        }
+        cases.push_back({"transparent stage", images});
+    }
+    {  // part of a picture turning half transparent, then clear, then back
+        const Image base = picture(18, 12);
+        Image half = base, clear = base;
+        for (int y = 3; y < 8; ++y)
+            for (int x = 4; x < 11; ++x) half.at(x, y)[3] = 100, clear.at(x, y)[3] = 0;
+        cases.push_back({"turning transparent", {base, half, clear, base}});
+    }
+    for (const Case& c : cases) {
+        for (const bool whole : {false, true}) {
+            const std::string name = c.name + (whole ? " (whole frames)" : "");
+            std::vector<std::string> options;
+            if (whole) options.push_back("--whole-frames");
+            const Result r = convert_and_play(dir, c.images, options, "scaled.swf");
+            expect_no_old_picture(name, r.movie, c.images);
+        }
+    }
+}
+
+// Bitmaps are PNG data where that is exact and smaller, lossless bitmaps where pixels
+// are half transparent (players premultiply PNG colours themselves, and Ruffle rounds
+// them down) and where the lossless bitmap is smaller (tiny images, few colours).
+TEST(ChangedRegions, PngWhereExactAndSmaller) {
+    ScratchDir dir;
+    struct Case {
+        std::string name;
+        Image image;
+        bool png;
+    };
+    Image clear_corner = picture(120, 90);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) clear_corner.at(x, y)[3] = 0;
+    Image half = picture(120, 90);
+    half.at(60, 45)[3] = 101;
+    Image flat(120, 90);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x) flat.set(x, y, 10, 20, 30);
+    const Case cases[] = {
+        {"photo-like", picture(120, 90), true},
+        {"photo-like with a clear corner", clear_corner, true},
+        {"one pixel half transparent", half, false},
+        {"one colour", flat, false},
+    };
+    for (const Case& c : cases) {
+        const Result r = convert_and_play(dir, {c.image}, {}, "one.swf");
+        EXPECT_EQ(r.played.png_bitmaps, c.png ? 1 : 0) << c.name;
+    }
 }

@@ -1,5 +1,7 @@
 #include "swf_player.h"
 
+#include "png_decode.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -166,6 +168,19 @@ std::vector<FilledRect> read_shape(const SwfTag& tag, int& id) {
     return rects;
 }
 
+// PNG data in a DefineBitsJPEG2 tag, premultiplied as Ruffle does: floor(c * a / 255).
+Bitmap png_bitmap(const SwfTag& tag) {
+    static const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    if (tag.body.size() < 10 || !std::equal(kSignature, kSignature + 8, tag.body.begin() + 2))
+        throw std::runtime_error("DefineBitsJPEG2 without PNG data");
+    const png2swf::RgbaImage image = png2swf::decode_png(tag.body.data() + 2, tag.body.size() - 2);
+    Bitmap b{static_cast<int>(image.width), static_cast<int>(image.height),
+             std::vector<std::uint8_t>(image.pixels.get(), image.pixels.get() + image.size())};
+    for (std::size_t i = 0; i < b.premultiplied.size(); i += 4)
+        for (int c = 0; c < 3; ++c) b.premultiplied[i + c] = static_cast<std::uint8_t>(b.premultiplied[i + c] * b.premultiplied[i + 3] / 255);
+    return b;
+}
+
 struct Object {
     int character = 0;
     Matrix m;
@@ -173,7 +188,7 @@ struct Object {
 
 }  // namespace
 
-PlayedMovie play_swf(const SwfMovie& movie) {
+PlayedMovie play_swf(const SwfMovie& movie, const Sampling& sampling) {
     PlayedMovie out;
     out.width = movie.stage_xmax / 20;
     out.height = movie.stage_ymax / 20;
@@ -190,17 +205,20 @@ PlayedMovie play_swf(const SwfMovie& movie) {
             const auto shape = shapes.find(obj.character);
             if (shape == shapes.end()) throw std::runtime_error("placed character " + std::to_string(obj.character) + " is not a shape");
             if (obj.m.sx != 1 || obj.m.sy != 1) throw std::runtime_error("scaled placements are not supported");
+            const auto shifted = sampling.fill_by_depth.find(depth);
+            const Shift edge = sampling.edges, fill = shifted == sampling.fill_by_depth.end() ? Shift{} : shifted->second;
             for (const FilledRect& r : shape->second) {
                 const auto bm = bitmaps.find(r.bitmap);
                 if (bm == bitmaps.end()) throw std::runtime_error("fill uses an undefined bitmap");
                 const Bitmap& b = bm->second;
                 for (int py = 0; py < out.height; ++py)
                     for (int px = 0; px < out.width; ++px) {
-                        // Pixel centre in the shape's twips.
-                        const double cx = (px + 0.5) * 20 - obj.m.tx, cy = (py + 0.5) * 20 - obj.m.ty;
+                        // Pixel centre in the shape's twips, for its edges and for its fill.
+                        const double cx = (px + 0.5 + edge.x) * 20 - obj.m.tx, cy = (py + 0.5 + edge.y) * 20 - obj.m.ty;
                         if (cx < r.x0 || cx >= r.x1 || cy < r.y0 || cy >= r.y1) continue;
-                        const int bx = std::clamp(static_cast<int>(std::floor((cx - r.fill.tx) / r.fill.sx)), 0, b.width - 1);
-                        const int by = std::clamp(static_cast<int>(std::floor((cy - r.fill.ty) / r.fill.sy)), 0, b.height - 1);
+                        const double fx = (px + 0.5 + fill.x) * 20 - obj.m.tx, fy = (py + 0.5 + fill.y) * 20 - obj.m.ty;
+                        const int bx = std::clamp(static_cast<int>(std::floor((fx - r.fill.tx) / r.fill.sx)), 0, b.width - 1);
+                        const int by = std::clamp(static_cast<int>(std::floor((fy - r.fill.ty) / r.fill.sy)), 0, b.height - 1);
                         const std::uint8_t* s = &b.premultiplied[(std::size_t(by) * b.width + bx) * 4];
                         std::uint8_t* p = &frame[(std::size_t(py) * out.width + px) * 4];
                         for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::min(255, s[c] + (p[c] * (255 - s[3]) + 127) / 255));
@@ -224,10 +242,24 @@ PlayedMovie play_swf(const SwfMovie& movie) {
                 ++out.bitmaps;
                 break;
             }
+            case 21: {
+                const int id = static_cast<int>(u16(t.body, 0));
+                if (bitmaps.count(id) || shapes.count(id)) throw std::runtime_error("character id defined twice");
+                bitmaps[id] = png_bitmap(t);
+                ++out.bitmaps;
+                ++out.png_bitmaps;
+                break;
+            }
             case 2: case 22: {
                 int id = 0;
                 auto rects = read_shape(t, id);
                 out.most_pieces = std::max(out.most_pieces, static_cast<int>(rects.size()));
+                for (const FilledRect& r : rects) {
+                    const auto bm = bitmaps.find(r.bitmap);
+                    out.shapes_show_whole_bitmaps &= rects.size() == 1 && bm != bitmaps.end() && r.fill.sx == 20 &&
+                                                     r.fill.sy == 20 && r.fill.tx == r.x0 && r.fill.ty == r.y0 &&
+                                                     r.x1 - r.x0 == 20 * bm->second.width && r.y1 - r.y0 == 20 * bm->second.height;
+                }
                 if (bitmaps.count(id) || shapes.count(id)) throw std::runtime_error("character id defined twice");
                 shapes[id] = std::move(rects);
                 break;

@@ -1,6 +1,8 @@
 // Byte-level tests of the SWF writer pieces against bytes built by hand from the format.
 #include "bitmap.h"
 #include "converter.h"
+#include "png_encode.h"
+#include "stored_bitmap.h"
 #include "swf.h"
 #include "test_support.h"
 
@@ -10,6 +12,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace png2swf;
@@ -201,37 +205,6 @@ TEST(SwfRecords, RemoveObjectAndPlaceAtDepth) {
                       0x86, 0x06, 0x06, 0x02, 0x00, 0x05, 0x00, 0x00}));  // PlaceObject2 at depth 2
 }
 
-// A shape of bitmap pieces: one fill style per piece, each moving the bitmap so that the
-// piece shows its part; beyond 254 pieces DefineShape2 with a 16-bit style count.
-TEST(SwfRecords, BitmapPiecesShape) {
-    B two;
-    swf::define_bitmap_pieces_shape(two, 3, 1, {{0, 0, 4, 2, 0, 0}, {4, 0, 3, 2, 0, 2}});
-    ASSERT_EQ(two[0] >> 6 | (two[1] << 2), swf::kDefineShape);
-    const std::size_t body = 2;
-    EXPECT_EQ(two[body], 3);  // shape id
-    // bounds 0..140 x 0..40 twips: Nbits 9 (01001) -> 5 + 36 bits = 6 bytes
-    const std::size_t styles = body + 2 + 6;
-    EXPECT_EQ(two[styles], 2);  // two fill styles
-    EXPECT_EQ(B(two.begin() + styles + 1, two.begin() + styles + 4), (B{0x43, 0x01, 0x00}));
-    // First piece: scale 20.0, no translation.
-    EXPECT_EQ(B(two.begin() + styles + 4, two.begin() + styles + 11), (B{0xD9, 0x40, 0x00, 0x05, 0x00, 0x00, 0x00}));
-    EXPECT_EQ(B(two.begin() + styles + 11, two.begin() + styles + 14), (B{0x43, 0x01, 0x00}));
-    // Second piece: scale 20.0, translate (4 - 0) * 20 = 80 and (0 - 2) * 20 = -40 twips:
-    // the 7th byte ends the scale (00), HasRotate 0, NTranslateBits 8 (01000); then 80
-    // (01010000) and -40 (11011000).
-    EXPECT_EQ(B(two.begin() + styles + 14, two.begin() + styles + 23),
-              (B{0xD9, 0x40, 0x00, 0x05, 0x00, 0x00, 0x08, 0x50, 0xD8}));
-
-    std::vector<swf::BitmapPiece> many;
-    for (std::uint32_t i = 0; i < 300; ++i) many.push_back({i, 0, 1, 1, 0, i});
-    B big;
-    swf::define_bitmap_pieces_shape(big, 3, 1, many);
-    ASSERT_EQ(big[0] & 0x3F, 0x3F);
-    EXPECT_EQ(big[0] >> 6 | (big[1] << 2), swf::kDefineShape2);
-    const std::size_t at = 6 + 2 + (5 + 4 * 14 + 7) / 8;  // long header, id, bounds 0..6000 x 0..20
-    EXPECT_EQ(B(big.begin() + at, big.begin() + at + 3), (B{0xFF, 0x2C, 0x01}));  // 0xFF, then UI16 300
-}
-
 TEST(SwfRecords, BitmapTagHeads) {
     B mapped, direct, png;
     swf::define_bits_lossless_head(mapped, false, 1, 3, 2, 1, 2, 10);
@@ -348,4 +321,70 @@ TEST(LosslessBitmaps, PremultiplyRoundsExactly) {
             const int want = static_cast<int>(std::lround(c * a / 255.0));
             ASSERT_EQ(img.pixels[(a * 256 + c) * 4], want) << "c " << c << " a " << a;
         }
+}
+
+// Our PNG writer, read back by libpng: every palette depth (odd widths, so that rows end
+// inside a byte), with and without a transparent colour, and RGB and RGBA with filters.
+TEST(PngBitmaps, DecodeToThePixelsWritten) {
+    struct Case {
+        int colours;         // distinct opaque colours, 0: a picture of 299 colours with grain
+        bool transparent;    // some pixels fully transparent (one more colour)
+        int bits_or_type;    // palette bit depth, or colour type 2 / 6 for pictures
+    } cases[] = {{2, false, 1}, {3, true, 2}, {16, false, 4}, {17, true, 8}, {256, false, 8},
+                 {0, false, 2}, {0, true, 6}};
+    for (const Case& c : cases) {
+        const std::uint32_t w = c.colours ? 13 : 23, h = c.colours ? 7 : 13;
+        RgbaImage img;
+        resize_image(img, w, h);
+        std::uint32_t seed = 5;
+        for (std::uint32_t i = 0; i < w * h; ++i) {
+            std::uint8_t* p = &img.pixels[i * 4];
+            seed = seed * 1103515245u + 12345u;
+            const std::uint32_t k = c.colours ? i % static_cast<std::uint32_t>(c.colours) : 0;
+            p[0] = static_cast<std::uint8_t>(c.colours ? k * 7 : i);
+            p[1] = static_cast<std::uint8_t>(c.colours ? k : (i >> 8) + (seed >> 16) % 5 * 2);
+            p[2] = static_cast<std::uint8_t>(c.colours ? 255 - k : (seed >> 20) & 0xFF);
+            p[3] = 255;
+        }
+        if (c.transparent) std::memset(img.pixels.get(), 0, 4 * 5);  // the first five pixels
+        const std::string what = std::to_string(c.colours) + " colours" + (c.transparent ? ", transparent" : "");
+        Deflater deflater;
+        Scratch filtered, out;
+        ColourMap map;
+        std::size_t size = 0;
+        if (map_colours(img, c.transparent, map, nullptr)) {
+            ASSERT_NE(c.colours, 0) << what;
+            size = encode_png(map, c.transparent, w, h, deflater, filtered, out);
+            EXPECT_EQ(out.data()[24], c.bits_or_type) << what;  // IHDR bit depth
+            EXPECT_EQ(out.data()[25], 3) << what;
+        } else {
+            size = encode_png(img, c.transparent, deflater, filtered, out);
+            EXPECT_EQ(out.data()[25], c.bits_or_type) << what;  // IHDR colour type
+        }
+        const RgbaImage back = decode_png(out.data(), size);
+        ASSERT_EQ(back.width, w);
+        ASSERT_EQ(back.height, h);
+        EXPECT_EQ(B(back.pixels.get(), back.pixels.get() + back.size()), B(img.pixels.get(), img.pixels.get() + img.size()))
+            << what;
+    }
+}
+
+// Half-transparent pixels are stored losslessly: players premultiply PNG colours in their
+// own way (Ruffle rounds down), lossless bitmaps hold the rounded values.
+TEST(PngBitmaps, HalfTransparentPixelsStayLossless) {
+    for (const std::uint8_t alpha : {std::uint8_t(0), std::uint8_t(1), std::uint8_t(128), std::uint8_t(254), std::uint8_t(255)}) {
+        RgbaImage img;
+        resize_image(img, 300, 300);  // beyond kTryBothFormatsPixels: PNG unless half transparent
+        for (std::size_t i = 0; i < img.size(); i += 4) {
+            img.pixels[i] = static_cast<std::uint8_t>(i * 7 / 4);
+            img.pixels[i + 1] = static_cast<std::uint8_t>(i / 1200);
+            img.pixels[i + 2] = static_cast<std::uint8_t>(i / 4 % 300);
+            img.pixels[i + 3] = 255;
+        }
+        img.pixels[4 * 1000 + 3] = alpha;
+        Deflater deflater;
+        Scratch filtered;
+        const StoredBitmap stored = store_bitmap(img, false, deflater, filtered);
+        EXPECT_EQ(stored.png, alpha == 0 || alpha == 255) << int(alpha);
+    }
 }
