@@ -237,18 +237,19 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
 }
 
 // Whether `earlier` shows the pixels that `now`, just decoded into memory.pixels, holds:
-// the same bytes, or else the same pixels once decoded into memory.layout. A file that
+// the same bytes, or else the same pixels once decoded into memory.patch (free until the
+// chooser lays out a patch, which it does only after this check). A file that
 // can no longer be read counts as different, so the image is stored again.
 bool same_pixels(const MoviePlan::Image& earlier, const MoviePlan::Image& now, WorkerMemory& memory) {
     if (same_bytes(earlier.path, now.path)) return true;
     try {
         InputFile file(earlier.path);
         const std::size_t size = file.read_all(memory.file, earlier.read_bytes);
-        memory.layout = decode_png(memory.file.data(), size, swf::kMaxSide, std::move(memory.layout));
+        memory.patch = decode_png(memory.file.data(), size, swf::kMaxSide, std::move(memory.patch));
     } catch (const Failure&) {
         return false;
     }
-    const RgbaImage& a = memory.layout;
+    const RgbaImage& a = memory.patch;
     const RgbaImage& b = memory.pixels;
     return a.width == b.width && a.height == b.height && std::memcmp(a.pixels.get(), b.pixels.get(), b.size()) == 0;
 }
