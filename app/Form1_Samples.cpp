@@ -41,12 +41,7 @@ void Form1::LoadSampleFiles()
         applicationTitle_, MessageButtons::YesNo, MessageIcon::None);
     if (answer != MessageAnswer::Yes)
         return;
-    const QString folder = programFolder_ + QStringLiteral("/Samples/");
-    try {
-        platform_.openFolder(folder);
-    } catch (const Failure& failure) {
-        showNotOpened(QStringLiteral("The folder"), folder, failure);
-    }
+    openFolderOrTell(programFolder_ + QStringLiteral("/Samples/"));
 }
 
 void Form1::PushButton7_Click()

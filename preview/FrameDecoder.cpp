@@ -1,0 +1,121 @@
+#include "FrameDecoder.h"
+
+#include "PngHeader.h"
+
+#include <QImageReader>
+#include <QPainter>
+
+#include <cmath>
+
+namespace velmora {
+
+QPoint StagePlacement(const QSize& stage, const QSize& image)
+{
+    // png2swf: (stage - image) / 2 whole pixels, the stage being at least as large.
+    return QPoint(std::max(0, (stage.width() - image.width()) / 2), std::max(0, (stage.height() - image.height()) / 2));
+}
+
+PreviewFrame DrawPreviewFrame(const QString& path, const QSize& stage, double scale)
+{
+    PreviewFrame frame;
+    if (!ReadPngHeader(path, &frame.problem))
+        return frame;
+    QImageReader reader(path, "png");
+    QImage image = reader.read();
+    if (image.isNull()) {
+        frame.problem = QStringLiteral("Cannot be decoded: ") + reader.errorString();
+        return frame;
+    }
+    const QPoint at = StagePlacement(stage, image.size());
+    const QPoint shownAt(int(std::lround(at.x() * scale)), int(std::lround(at.y() * scale)));
+    const QPoint shownEnd(int(std::lround((at.x() + image.width()) * scale)),
+                          int(std::lround((at.y() + image.height()) * scale)));
+    const QSize shown(std::max(1, shownEnd.x() - shownAt.x()), std::max(1, shownEnd.y() - shownAt.y()));
+    if (!image.hasAlphaChannel() && shown == image.size()) {
+        frame.image = image.convertToFormat(QImage::Format_RGB32);
+    } else {
+        // Transparent parts over white, as players show them.
+        frame.image = QImage(shown, QImage::Format_RGB32);
+        frame.image.fill(Qt::white);
+        QPainter painter(&frame.image);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, shown != image.size());
+        painter.drawImage(QRect(QPoint(0, 0), shown), image);
+    }
+    frame.at = shownAt;
+    return frame;
+}
+
+FrameDecoder::FrameDecoder(int workers, QObject* parent)
+    : QObject(parent)
+    , workerCount_(std::max(1, workers))
+{
+    workers_.setMaxThreadCount(workerCount_);
+}
+
+FrameDecoder::~FrameDecoder()
+{
+    workers_.clear();
+    workers_.waitForDone();
+}
+
+void FrameDecoder::setStage(const QSize& stage, double scale)
+{
+    if (stage == stage_ && scale == scale_)
+        return;
+    stage_ = stage;
+    scale_ = scale;
+    ++generation_;
+    frames_.clear();
+    decoding_.clear();
+    startMissing();
+}
+
+const PreviewFrame* FrameDecoder::find(const QString& path) const
+{
+    const auto found = frames_.constFind(path);
+    return found == frames_.constEnd() ? nullptr : &found.value();
+}
+
+void FrameDecoder::keep(const QStringList& paths)
+{
+    wanted_ = paths;
+    const QSet<QString> kept(paths.begin(), paths.end());
+    for (auto frame = frames_.begin(); frame != frames_.end();) {
+        if (kept.contains(frame.key()))
+            ++frame;
+        else
+            frame = frames_.erase(frame);
+    }
+    startMissing();
+}
+
+void FrameDecoder::startMissing()
+{
+    if (stage_.isEmpty())
+        return;
+    for (const QString& path : std::as_const(wanted_)) {
+        if (decoding_.size() >= workerCount_)
+            return;
+        if (frames_.contains(path) || decoding_.contains(path))
+            continue;
+        decoding_.insert(path);
+        workers_.start([this, path, stage = stage_, scale = scale_, generation = generation_] {
+            PreviewFrame frame = DrawPreviewFrame(path, stage, scale);
+            QMetaObject::invokeMethod(
+                this,
+                [this, path, generation, frame = std::move(frame)] {
+                    if (generation != generation_)
+                        return;
+                    decoding_.remove(path);
+                    if (wanted_.contains(path)) {
+                        frames_.insert(path, frame);
+                        emit decoded(path);
+                    }
+                    startMissing();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+}
+
+} // namespace velmora
