@@ -5,18 +5,21 @@
 //   bench_preview play FOLDER DELAY_SECONDS         plays them; prints "key value" lines
 
 #include "FileListView.h"
+#include "FrameDecoder.h"
 #include "PreviewStage.h"
 #include "PreviewWindow.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace velmora;
@@ -83,6 +86,15 @@ int play(const QString& folder, double delay)
     for (const QString& name : names)
         list.rows().append(folder + QLatin1Char('/') + name);
     const long beforeKb = peakResidentKb();
+    // What one frame costs a worker: decoding and drawing it, in CPU time (the machine's
+    // other load does not count), over the first frames.
+    const int sample = std::min<int>(20, int(names.size()));
+    timespec start{}, end{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    for (int i = 0; i < sample; ++i)
+        DrawPreviewFrame(list.rows().text(i), QImageReader(list.rows().text(i)).size(), 1.0);
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    const double frameCpuMs = ((end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6) / std::max(1, sample);
 
     std::vector<double> lateMs;
     PreviewWindow window(list, delay, 0);
@@ -108,6 +120,7 @@ int play(const QString& folder, double delay)
         std::printf("late_max_ms %.2f\n", late.back());
         std::printf("late_over_10ms %ld\n", long(std::count_if(late.begin(), late.end(), [](double ms) { return ms > 10; })));
     }
+    std::printf("frame_cpu_ms %.2f\n", frameCpuMs);
     std::printf("rss_before_mb %.1f\n", double(beforeKb) / 1024);
     std::printf("peak_rss_mb %.1f\n", double(peakResidentKb()) / 1024);
     return result;

@@ -9,6 +9,27 @@
 
 namespace velmora {
 
+namespace {
+
+// True when no pixel lets the background through.
+bool isOpaque(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return true;
+    if (image.format() != QImage::Format_ARGB32)
+        return false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* pixel = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(pixel[x]) != 255)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 QPoint StagePlacement(const QSize& stage, const QSize& image)
 {
     // png2swf: (stage - image) / 2 whole pixels, the stage being at least as large.
@@ -31,8 +52,11 @@ PreviewFrame DrawPreviewFrame(const QString& path, const QSize& stage, double sc
     const QPoint shownEnd(int(std::lround((at.x() + image.width()) * scale)),
                           int(std::lround((at.y() + image.height()) * scale)));
     const QSize shown(std::max(1, shownEnd.x() - shownAt.x()), std::max(1, shownEnd.y() - shownAt.y()));
-    if (!image.hasAlphaChannel() && shown == image.size()) {
-        frame.image = image.convertToFormat(QImage::Format_RGB32);
+    if (shown == image.size() && isOpaque(image)) {
+        // Opaque 32-bit pixels are already what the stage draws: the same bytes, no copy.
+        if (image.format() != QImage::Format_ARGB32 || !image.reinterpretAsFormat(QImage::Format_RGB32))
+            image = image.convertToFormat(QImage::Format_RGB32);
+        frame.image = image;
     } else {
         // Transparent parts over white, as players show them.
         frame.image = QImage(shown, QImage::Format_RGB32);

@@ -44,7 +44,9 @@ QRect PreviewStage::stageRect() const
 void PreviewStage::setFrame(const PreviewFrame& frame)
 {
     frame_ = frame;
-    update();
+    // Painted now, not at the window system's next update (a few milliseconds later).
+    if (isVisible())
+        repaint();
 }
 
 QSize PreviewStage::sizeHint() const

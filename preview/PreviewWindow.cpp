@@ -180,9 +180,9 @@ void PreviewWindow::showTarget(qint64 now)
     shownGone_ = false;
     shownPath_ = path;
     target_ = -1;
-    stage_->setFrame(*frame);
     shownDue_ = targetDue_;
     paintReported_ = false;
+    stage_->setFrame(*frame);
     list_.selectRow(shown_);
     if (playing_) {
         due_ = targetDue_ + delayNs_;
