@@ -118,9 +118,9 @@ PreviewWindow::PreviewWindow(FileListView& list, double delaySeconds, int firstR
     connect(&rows, &QAbstractItemModel::rowsInserted, this,
             [this](const QModelIndex&, int first, int last) { rowsInserted(first, last); });
     connect(&rows, &QAbstractItemModel::modelReset, this, &PreviewWindow::rowsReset);
-    connect(&rows, &QAbstractItemModel::dataChanged, this, &PreviewWindow::updateStage);
+    connect(&rows, &QAbstractItemModel::dataChanged, this, &PreviewWindow::measureMovie);
 
-    updateStage();
+    measureMovie();
     const qint64 now = clock_();
     due_ = now;
     if (rows.count() > 0) {
@@ -259,26 +259,37 @@ void PreviewWindow::keepUpcoming()
     decoder_->keep(paths);
 }
 
-void PreviewWindow::updateStage()
+QSize PreviewWindow::movieSize(int first, int last)
 {
     const FileListModel& rows = list_.rows();
-    QSize stage;
-    for (int row = 0; row < rows.count(); ++row) {
+    QSize movie;
+    for (int row = first; row <= last; ++row) {
         const QString& path = rows.text(row);
         auto size = sizes_.constFind(path);
         if (size == sizes_.constEnd()) {
             const std::optional<PngHeader> header = ReadPngHeader(path);
             size = sizes_.insert(path, header ? QSize(header->width, header->height) : QSize());
         }
-        stage = stage.expandedTo(*size);
+        movie = movie.expandedTo(*size);
     }
-    stage_->setStageSize(stage.isEmpty() ? EmptyStage : stage);
+    return movie;
+}
+
+void PreviewWindow::measureMovie()
+{
+    movie_ = movieSize(0, list_.rows().count() - 1);
+    updateStage();
+}
+
+void PreviewWindow::updateStage()
+{
+    stage_->setStageSize(movie_.isEmpty() ? EmptyStage : movie_);
     const QSize before = decoder_->stage();
     const double scaleBefore = decoder_->scale();
     decoder_->setStage(stage_->stageSize(), stage_->scale());
     // Frames drawn for another stage are gone: a paused preview draws its frame again.
     const bool redrawn = before != decoder_->stage() || scaleBefore != decoder_->scale();
-    if (redrawn && !playing_ && target_ < 0 && shown_ >= 0 && !shownGone_ && shown_ < rows.count()) {
+    if (redrawn && !playing_ && target_ < 0 && shown_ >= 0 && !shownGone_ && shown_ < list_.rows().count()) {
         target_ = shown_;
         targetScheduled_ = false;
     }
@@ -321,7 +332,7 @@ void PreviewWindow::rowsRemoved(int first, int last)
     }
     if (target_ >= count)
         target_ = 0;
-    updateStage();
+    measureMovie();
     updateTexts();
 }
 
@@ -332,6 +343,7 @@ void PreviewWindow::rowsInserted(int first, int last)
         shown_ += added;
     if (target_ >= first)
         target_ += added;
+    movie_ = movie_.expandedTo(movieSize(first, last));
     updateStage();
     updateTexts();
 }
@@ -343,7 +355,7 @@ void PreviewWindow::rowsReset()
     target_ = -1;
     shownPath_.clear();
     stage_->setFrame(PreviewFrame());
-    updateStage();
+    measureMovie();
     updateTexts();
     schedule(clock_());
 }

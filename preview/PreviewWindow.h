@@ -59,6 +59,11 @@ private:
     void schedule(qint64 now);
     // The shown row and those to come, in order, for the decoder.
     void keepUpcoming();
+    // The largest width and height of rows first to last (an empty size: no PNG among them).
+    QSize movieSize(int first, int last);
+    // The movie's size from all rows, then the stage.
+    void measureMovie();
+    // The stage for movie_ at the size the window shows it.
     void updateStage();
     void updateTexts();
     void rowsRemoved(int first, int last);
@@ -77,6 +82,7 @@ private:
     QTimer timer_;
     // Movie sizes of the files read so far (an empty size: not a PNG).
     QHash<QString, QSize> sizes_;
+    QSize movie_;
 
     int shown_ = -1;
     // The shown row was removed: shown_ is the row that took its place, shown next.
