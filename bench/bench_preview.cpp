@@ -58,13 +58,21 @@ int make(const QString& folder, int count, const QSize& size)
     QDir().mkpath(folder);
     for (int i = 0; i < count; ++i) {
         QImageWriter writer(folder + QStringLiteral("/frame%1.png").arg(i, 4, 10, QLatin1Char('0')), "png");
-        writer.setQuality(90); // compression level 1: written quickly, decoded as fast as any
+        writer.setQuality(50); // zlib level 4: about as small as the default, written faster
         if (!writer.write(frameImage(i, count, size))) {
             std::fprintf(stderr, "bench_preview: %s\n", qPrintable(writer.errorString()));
             return 1;
         }
     }
     return 0;
+}
+
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 long peakResidentKb()
@@ -89,12 +97,10 @@ int play(const QString& folder, double delay)
     // What one frame costs a worker: decoding and drawing it, in CPU time (the machine's
     // other load does not count), over the first frames.
     const int sample = std::min<int>(20, int(names.size()));
-    timespec start{}, end{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &start);
+    const double sampleStart = threadCpuMs();
     for (int i = 0; i < sample; ++i)
         DrawPreviewFrame(list.rows().text(i), QImageReader(list.rows().text(i)).size(), 1.0);
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    const double frameCpuMs = ((end.tv_sec - start.tv_sec) * 1e3 + (end.tv_nsec - start.tv_nsec) / 1e6) / std::max(1, sample);
+    const double frameCpuMs = (threadCpuMs() - sampleStart) / std::max(1, sample);
 
     std::vector<double> lateMs;
     PreviewWindow window(list, delay, 0);
@@ -107,8 +113,10 @@ int play(const QString& folder, double delay)
     // The stage at 1:1 however small the offscreen screen is.
     window.stage()->setMinimumSize(window.stage()->stageSize());
     window.show();
-    QTimer::singleShot(int(delay * 1000 * (names.size() + 10)) + 30'000, qApp, [] { QCoreApplication::exit(2); });
+    QTimer::singleShot(int(delay * 1000 * double(names.size() + 10)) + 30'000, qApp, [] { QCoreApplication::exit(2); });
+    const double windowStart = threadCpuMs();
     const int result = QCoreApplication::exec();
+    const double guiCpuMs = threadCpuMs() - windowStart;
     std::printf("frames %zu\n", lateMs.size());
     std::printf("scale %.3f\n", window.stage()->scale());
     if (lateMs.size() > 1) {
@@ -121,6 +129,7 @@ int play(const QString& folder, double delay)
         std::printf("late_over_10ms %ld\n", long(std::count_if(late.begin(), late.end(), [](double ms) { return ms > 10; })));
     }
     std::printf("frame_cpu_ms %.2f\n", frameCpuMs);
+    std::printf("window_cpu_ms %.2f\n", guiCpuMs / double(std::max<size_t>(1, lateMs.size())));
     std::printf("rss_before_mb %.1f\n", double(beforeKb) / 1024);
     std::printf("peak_rss_mb %.1f\n", double(peakResidentKb()) / 1024);
     return result;
