@@ -117,7 +117,9 @@ int play(const QString& folder, double delay)
     const double windowStart = threadCpuMs();
     const int result = QCoreApplication::exec();
     const double guiCpuMs = threadCpuMs() - windowStart;
+    // A machine too busy to play them all in the time allowed still gets its figures.
     std::printf("frames %zu\n", lateMs.size());
+    std::printf("finished %s\n", result == 0 ? "yes" : "no (out of time)");
     std::printf("scale %.3f\n", window.stage()->scale());
     if (lateMs.size() > 1) {
         // The first frame is shown when it is ready; the schedule starts there.
@@ -132,7 +134,7 @@ int play(const QString& folder, double delay)
     std::printf("window_cpu_ms %.2f\n", guiCpuMs / double(std::max<size_t>(1, lateMs.size())));
     std::printf("rss_before_mb %.1f\n", double(beforeKb) / 1024);
     std::printf("peak_rss_mb %.1f\n", double(peakResidentKb()) / 1024);
-    return result;
+    return 0;
 }
 
 } // namespace
