@@ -59,6 +59,33 @@ private slots:
         QCOMPARE(half.image.size(), QSize(2, 2));
     }
 
+    // Opaque images are kept as they are, others drawn over white: one clear pixel anywhere
+    // in a row (in the 8-pixel blocks or the rest after them) makes the difference.
+    void oneClearPixelIsWhite_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::newRow("none") << -1;
+        QTest::newRow("in a block") << 3;
+        QTest::newRow("last of the blocks") << 7;
+        QTest::newRow("in the rest") << 10;
+    }
+    void oneClearPixelIsWhite()
+    {
+        QFETCH(int, x);
+        QTemporaryDir dir;
+        QImage image(11, 2, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        if (x >= 0)
+            image.setPixelColor(x, 1, QColor(0, 0, 255, 0));
+        const QString path = dir.filePath(QStringLiteral("one.png"));
+        QVERIFY(image.save(path, "png"));
+        const PreviewFrame frame = DrawPreviewFrame(path, QSize(11, 2), 1.0);
+        QCOMPARE(frame.image.pixelColor(0, 0), QColor(Qt::red));
+        if (x >= 0)
+            QCOMPARE(frame.image.pixelColor(x, 1), QColor(Qt::white));
+        QCOMPARE(frame.image.pixelColor(x >= 0 ? (x + 1) % 11 : 5, 1), QColor(Qt::red));
+    }
+
     void filesThatCannotBeShownSaySo_data()
     {
         QTest::addColumn<QByteArray>("content");
