@@ -6,7 +6,6 @@
 // The shown row is selected in the list.
 
 #include <QHash>
-#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 

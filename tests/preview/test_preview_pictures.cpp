@@ -127,6 +127,40 @@ private slots:
         QCOMPARE(small.picture.size(), QSize(30, 20));
     }
 
+    // Pictures are made away from the caller, kept up to the cache's size, and made again
+    // after they were dropped; frames are kept only while they are asked for.
+    void cachesAreBounded()
+    {
+        QTemporaryDir dir;
+        const QStringList paths{writePng(dir.path(), QStringLiteral("a.png"), 3, 3, Qt::red),
+                                writePng(dir.path(), QStringLiteral("b.png"), 3, 3, Qt::green),
+                                writePng(dir.path(), QStringLiteral("c.png"), 3, 3, Qt::blue)};
+        ThumbnailCache thumbnails(2);
+        QSignalSpy made(&thumbnails, &ThumbnailCache::ready);
+        for (const QString& path : paths) {
+            QVERIFY(!thumbnails.find(path));
+            QTRY_VERIFY(thumbnails.find(path).has_value());
+        }
+        QCOMPARE(made.size(), 3);
+        QVERIFY(thumbnails.find(paths[2]).has_value());
+        QVERIFY(!thumbnails.find(paths[0])); // the oldest was dropped
+        QTRY_COMPARE(made.size(), 4);
+
+        FrameDecoder frames(2);
+        frames.setStage(QSize(3, 3), 1.0);
+        frames.keep(paths);
+        QTRY_VERIFY(frames.find(paths[0]) && frames.find(paths[1]) && frames.find(paths[2]));
+        frames.keep({paths[1]});
+        QVERIFY(!frames.find(paths[0]));
+        QVERIFY(frames.find(paths[1]));
+        QVERIFY(!frames.find(paths[2]));
+        // Another stage: every frame is drawn again.
+        frames.setStage(QSize(5, 5), 1.0);
+        QVERIFY(!frames.find(paths[1]));
+        QTRY_VERIFY(frames.find(paths[1]));
+        QCOMPARE(frames.find(paths[1])->at, QPoint(1, 1));
+    }
+
     void colourTypesAreNamed_data()
     {
         QTest::addColumn<int>("type");
