@@ -8,6 +8,7 @@
 #include "RowThumbnailTips.h"
 #include "Thumbnails.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -203,11 +204,13 @@ private slots:
             QCoreApplication::sendEvent(list.viewport(), &move);
             return at;
         };
+        QElapsedTimer resting;
+        resting.start();
         const QPoint at = rest(0);
-        // Not before the pointer has rested.
-        QTest::qWait(RowThumbnailTips::RestMs / 2);
+        // Not before the pointer has rested (a busy machine only makes the wait longer).
         QVERIFY(!tips->tip()->isVisible());
         QTRY_VERIFY(tips->tip()->isVisible());
+        QVERIFY(resting.elapsed() >= RowThumbnailTips::RestMs);
         QCOMPARE(tips->picture()->pixmap().size(), QSize(40, 30));
         QVERIFY(tips->line()->text().startsWith(QStringLiteral("40 x 30, RGBA 8-bit, ")));
         // The toolkit's tooltip over a row is taken by the picture.
