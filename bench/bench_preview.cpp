@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -103,7 +104,11 @@ int play(const QString& folder, double delay)
     const double frameCpuMs = (threadCpuMs() - sampleStart) / std::max(1, sample);
 
     std::vector<double> lateMs;
+    // Opening reads every row's PNG header on the window's thread, for the stage's size.
+    QElapsedTimer opening;
+    opening.start();
     PreviewWindow window(list, delay, 0);
+    const double openMs = double(opening.nsecsElapsed()) / 1e6;
     window.setAttribute(Qt::WA_DeleteOnClose, false);
     window.framePainted = [&](qint64 due, qint64 painted) {
         lateMs.push_back(double(painted - due) / 1e6);
@@ -132,6 +137,7 @@ int play(const QString& folder, double delay)
     }
     std::printf("frame_cpu_ms %.2f\n", frameCpuMs);
     std::printf("window_cpu_ms %.2f\n", guiCpuMs / double(std::max<size_t>(1, lateMs.size())));
+    std::printf("open_ms %.1f\n", openMs);
     std::printf("rss_before_mb %.1f\n", double(beforeKb) / 1024);
     std::printf("peak_rss_mb %.1f\n", double(peakResidentKb()) / 1024);
     return 0;
