@@ -130,6 +130,7 @@ int play(const QString& folder, double delay)
         // The first frame is shown when it is ready; the schedule starts there.
         std::vector<double> late(lateMs.begin() + 1, lateMs.end());
         std::sort(late.begin(), late.end());
+        std::printf("late_min_ms %.2f\n", late.front());
         std::printf("late_median_ms %.2f\n", late[late.size() / 2]);
         std::printf("late_p99_ms %.2f\n", late[std::min(late.size() - 1, late.size() * 99 / 100)]);
         std::printf("late_max_ms %.2f\n", late.back());

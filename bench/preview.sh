@@ -33,8 +33,8 @@ run small "$SMALL_COUNT" "$SMALL_SIZE"
 for set in large small; do
     count=$([ $set = large ] && echo "$COUNT" || echo "$SMALL_COUNT")
     size=$([ $set = large ] && echo "$SIZE" || echo "$SMALL_SIZE")
-    printf '%-5s %5s x %-9s frames %s (all played: %s), scale %s, late: median %s ms, 99%% %s ms, max %s ms, over 10 ms: %s; peak memory %s MB; one frame: worker %s ms, window %s ms of CPU; opening %s ms\n' \
-        "$set" "$count" "$size" "$(get $set frames)" "$(get $set finished)" "$(get $set scale)" "$(get $set late_median_ms)" \
+    printf '%-5s %5s x %-9s frames %s (all played: %s), scale %s, late: least %s ms, median %s ms, 99%% %s ms, max %s ms, over 10 ms: %s; peak memory %s MB; one frame: worker %s ms, window %s ms of CPU; opening %s ms\n' \
+        "$set" "$count" "$size" "$(get $set frames)" "$(get $set finished)" "$(get $set scale)" "$(get $set late_min_ms)" "$(get $set late_median_ms)" \
         "$(get $set late_p99_ms)" "$(get $set late_max_ms)" "$(get $set late_over_10ms)" "$(get $set peak_rss_mb)" \
         "$(get $set frame_cpu_ms)" "$(get $set window_cpu_ms)" "$(get $set open_ms)"
 done
