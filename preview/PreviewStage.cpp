@@ -62,12 +62,14 @@ void PreviewStage::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const QRect area = stageRect();
-    const QRegion around = QRegion(rect()).subtracted(area);
-    for (const QRect& part : around)
+    const QRect picture = frame_.image.isNull() ? QRect() : QRect(area.topLeft() + frame_.at, frame_.image.size());
+    // Every pixel once: around the stage, the stage's white where the picture leaves it, the picture.
+    for (const QRect& part : QRegion(rect()).subtracted(area))
         painter.fillRect(part, palette().color(QPalette::Mid));
-    painter.fillRect(area, Qt::white);
-    if (!frame_.image.isNull()) {
-        painter.drawImage(area.topLeft() + frame_.at, frame_.image);
+    for (const QRect& part : QRegion(area).subtracted(picture))
+        painter.fillRect(part, Qt::white);
+    if (!picture.isEmpty()) {
+        painter.drawImage(picture.topLeft(), frame_.image);
     } else if (!frame_.problem.isEmpty()) {
         painter.setPen(Qt::black);
         painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, frame_.problem);

@@ -167,6 +167,15 @@ private slots:
         p.list.rows().append(p.dir.filePath(QStringLiteral("missing.png")));
         p.open();
         QCOMPARE(p.window->stage()->stageSize(), QSize(30, 20));
+        // a.png (4 x 4) at (13, 8) on the white 30 x 20 stage, centred in the stage widget.
+        EXPECT_SHOWN(p, "a");
+        PreviewStage* stage = p.window->stage();
+        const QImage shot = stage->grab().toImage();
+        const QPoint stageAt((stage->width() - 30) / 2, (stage->height() - 20) / 2);
+        QCOMPARE(shot.pixelColor(stageAt + QPoint(14, 9)), QImage(p.list.rows().text(0)).pixelColor(0, 0));
+        QCOMPARE(shot.pixelColor(stageAt + QPoint(12, 9)), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(stageAt), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(stageAt - QPoint(1, 1)).rgb(), stage->palette().color(QPalette::Mid).rgb());
         p.list.rows().remove(1);
         QCOMPARE(p.window->stage()->stageSize(), QSize(4, 20));
         // A missing file is shown as what it is.
