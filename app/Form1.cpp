@@ -212,6 +212,7 @@ void Form1::connectHandlers()
     ListView1->viewport()->setMouseTracking(true);
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->setDragDropMode(QAbstractItemView::DropOnly);
+    connectPreview();
     for (QWidget* hover : std::initializer_list<QWidget*>{this, Frame1, Frame2, Frame5, Label1, Option1,
                                                           Option2, Text1, Text2, PushButton1, PushButton2,
                                                           PushButton3, PushButton4, PushButton5, PushButton6,
@@ -241,6 +242,15 @@ void Form1::showNotOpened(const QString& what, const QString& target, const Fail
     platform_.messageBox(this, what + QStringLiteral(" could not be opened:\r\r") + target + QStringLiteral("\r\r")
                                    + failure.description(),
                          applicationTitle_, MessageButtons::Ok, MessageIcon::Exclamation);
+}
+
+void Form1::openFolderOrTell(const QString& folder)
+{
+    try {
+        platform_.openFolder(folder);
+    } catch (const Failure& failure) {
+        showNotOpened(QStringLiteral("The folder"), folder, failure);
+    }
 }
 
 void Form1::closeEvent(QCloseEvent* event)

@@ -4,6 +4,7 @@
 // to the subsystems (file list, conversion, folders, settings).
 
 #include <QCursor>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -24,8 +25,11 @@ namespace velmora {
 struct ChildRun;
 class Failure;
 class FileListView;
+class ListContextMenu;
 class Platform;
+class PreviewWindow;
 class ProgressBar;
+class RowThumbnailTips;
 class SettingsStore;
 
 // The window's mouse pointer. The values are the pointer numbers handlers test.
@@ -111,6 +115,17 @@ public:
     void ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);
     void ListView1_MouseUp(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);
 
+    // The list's context menu and hover pictures, and the animation preview.
+    ListContextMenu* listMenu() const { return listMenu_; }
+    RowThumbnailTips* rowTips() const { return rowTips_; }
+    // The open preview, or nullptr.
+    PreviewWindow* preview() const;
+    // "Preview Animation…": the rows from the selected one on, at the delay a run would use;
+    // a delay a run refuses is refused with the run's message.
+    void ListView1_PreviewAnimation();
+    // "Open Containing Folder": the selected row's folder in the desktop's file manager.
+    void ListView1_OpenContainingFolder();
+
     // Pointer moves over the window and its controls.
     void Form_MouseMove();
     void Frame1_MouseMove();
@@ -159,6 +174,9 @@ private:
     QString samplesFolder() const;
     // The recorded sample files that still exist, in their recorded order.
     QStringList recordedSamples();
+    // Opens a folder with the desktop, telling the user when it cannot.
+    void openFolderOrTell(const QString& folder);
+    void connectPreview();
     // Hover: the hand over push buttons, the arrow elsewhere, never over the hourglass.
     void showHoverPointer(MousePointer pointer);
     // Keeps DragItem on its row while rows are removed; a removed row becomes none.
@@ -181,6 +199,9 @@ private:
     bool stopAsked_ = false;
     bool stopRequested_ = false;
     ChildRun* activeRun_ = nullptr;
+    ListContextMenu* listMenu_ = nullptr;
+    RowThumbnailTips* rowTips_ = nullptr;
+    QPointer<PreviewWindow> preview_;
 };
 
 } // namespace velmora

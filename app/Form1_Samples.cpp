@@ -70,12 +70,7 @@ void Form1::LoadSampleFiles()
         applicationTitle_, MessageButtons::YesNo, MessageIcon::None);
     if (answer != MessageAnswer::Yes)
         return;
-    const QString folder = samplesFolder();
-    try {
-        platform_.openFolder(folder);
-    } catch (const Failure& failure) {
-        showNotOpened(QStringLiteral("The folder"), folder, failure);
-    }
+    openFolderOrTell(samplesFolder());
 }
 
 void Form1::PushButton7_Click()

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Takes the README's picture of the animation preview: the window under Xvfb with the
+# sample images listed, the list's context menu opened with Shift+F10 on the first row and
+# "Preview Animation…" chosen, the preview paused on its third picture.
+# Usage: scripts/preview-screenshot.sh [OUT.png]  (after make build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$(realpath -m "${1:-$root/docs/preview.png}")
+velmora=${VELMORA:-$root/build/velmora}
+[ -x "$velmora" ] || { echo "build first: make build" >&2; exit 1; }
+
+if [ -z "${SCREENSHOT_IN_XVFB:-}" ]; then
+  SCREENSHOT_IN_XVFB=1 VELMORA=$velmora exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$out"
+fi
+
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+mkdir -p "$home/Desktop"
+HOME=$home XDG_CONFIG_HOME=$home/.config "$velmora" "$(dirname "$velmora")/Samples" &
+pid=$!
+sleep 2
+window=$(xdotool search --name '^Velmora$' | head -n 1)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+# The first row of the list, then its menu from the keyboard: Down and Return choose the
+# first action, "Preview Animation…".
+xdotool mousemove $((X + 100)) $((Y + 40)) click 1
+sleep 0.5
+xdotool key shift+F10
+sleep 0.5
+xdotool key Down Return
+sleep 1.5
+preview=$(xdotool search --name '^Preview Animation$' | head -n 1)
+# Paused on the third picture: Home, then two steps.
+xdotool key --window "$preview" Home Right Right
+sleep 1
+eval "$(xdotool getwindowgeometry --shell "$preview")"
+import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$out"
+kill "$pid"
+echo "wrote $out"
