@@ -325,13 +325,11 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
             errorOutput.setEnabled(false);
     });
 
-    child.query(exitCode);
-    if (exitCode == StillActive) {
-        tick.start();
-        loop.exec();
-    } else {
-        endCycle();
-    }
+    // The wait always lets the window handle its events at least once, as every cycle
+    // does, even for a child that has ended already: its end is then seen in the loop's
+    // first turn.
+    tick.start();
+    loop.exec();
     errorOutput.setEnabled(false);
     if (ended)
         ended->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "ProgressBar.h"
 #include "TestFiles.h"
 
+#include <QAbstractEventDispatcher>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -63,7 +64,10 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What the window showed while a run went on, sampled at every turn of the event loop.
+// What the window showed while a run went on, sampled every time the event loop turns
+// (each processing of pending events, and each wait for more). A timer would not do: Qt
+// runs a timer that has fired at idle priority, so the events of a short converter run
+// (its end, repaints) can keep it from firing at all while that converter runs.
 struct Watch {
     struct Seen {
         QString text;
@@ -75,16 +79,22 @@ struct Watch {
         }
     };
     QList<Seen> seen;
-    QTimer timer;
+    QList<QMetaObject::Connection> turns;
     explicit Watch(Form1& form)
     {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this, &form] {
+        const auto sample = [this, &form] {
             const Seen now{form.ProgressBar1->text(), form.ProgressBar1->value(), form.mousePointer()};
             if (seen.isEmpty() || !(seen.last() == now))
                 seen << now;
-        });
-        timer.start();
+        };
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        turns << QObject::connect(loop, &QAbstractEventDispatcher::awake, sample)
+              << QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, sample);
+    }
+    ~Watch()
+    {
+        for (const QMetaObject::Connection& turn : std::as_const(turns))
+            QObject::disconnect(turn);
     }
     QStringList texts() const
     {
