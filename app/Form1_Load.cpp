@@ -98,9 +98,9 @@ void Form1::Form_Load()
 
     const auto snapshotMissing = [&] { return settings_.read(QStringLiteral("Snapshot"), QString()).isEmpty(); };
     if (trap.test(108, snapshotMissing))
-        trap.step(108, [&] { SaveSampleSnapshot(); });
+        trap.step(108, [&] { saveOnce([&] { SaveSampleSnapshot(); }); });
     if (trap.test(126, snapshotMissing))
-        trap.step(126, [&] { SaveSampleSnapshot(); });
+        trap.step(126, [&] { saveOnce([&] { SaveSampleSnapshot(); }); });
 
     trap.step(128, [&] { ListView1->rows().addColumn(QStringLiteral("PNG File(s)")); });
     trap.step(130, [&] { ListView1->header()->resizeSection(0, qRound(7000 / 15.0)); });
