@@ -42,11 +42,9 @@ void Form1::LoadSampleFiles()
     if (answer != MessageAnswer::Yes)
         return;
     const QString folder = programFolder_ + QStringLiteral("/Samples/");
-    try {
-        platform_.openFolder(folder);
-    } catch (const Failure& failure) {
+    platform_.openFolder(this, folder, [this, folder](const Failure& failure) {
         showNotOpened(QStringLiteral("The folder"), folder, failure);
-    }
+    });
 }
 
 void Form1::PushButton7_Click()
