@@ -246,11 +246,9 @@ void Form1::showNotOpened(const QString& what, const QString& target, const Fail
 
 void Form1::openFolderOrTell(const QString& folder)
 {
-    try {
-        platform_.openFolder(folder);
-    } catch (const Failure& failure) {
+    platform_.openFolder(this, folder, [this, folder](const Failure& failure) {
         showNotOpened(QStringLiteral("The folder"), folder, failure);
-    }
+    });
 }
 
 void Form1::closeEvent(QCloseEvent* event)

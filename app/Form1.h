@@ -163,8 +163,12 @@ protected:
 private:
     void createControls();
     void connectHandlers();
-    // Saves a setting from a handler that traps nothing: the first failure of the program's
-    // run is shown in a message naming the file and the reason, later ones are not.
+    // Runs `save`, which saves settings. A store that cannot be written is told once, until
+    // a save succeeds again: its first SettingsFailure passes on to the caller (a trapping
+    // handler reports it at its line), the later ones are dropped.
+    void saveOnce(const std::function<void()>& save);
+    // Saves a setting from a handler that traps nothing: a failure that saveOnce lets
+    // through is shown in a message naming the file and the reason.
     void saveSetting(const QString& key, const QString& value);
     void savePair(const QRadioButton* first, const QRadioButton* second);
     // Tells that the desktop could not open `target`: "`what` could not be opened:", the
@@ -191,6 +195,7 @@ private:
     std::optional<QCursor> customCursor_;
     std::function<void()> endProgram_;
     bool runInProgress_ = false;
+    // The settings store's last failure was told; cleared by the next save that succeeds.
     bool settingsFailureShown_ = false;
     // "Add All PNG File(s) In Folder" walks under way; the last to end clears the hourglass
     // unless a conversion run still holds it.

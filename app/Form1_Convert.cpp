@@ -11,10 +11,10 @@
 #include "FileStamp.h"
 #include "FramePacer.h"
 #include "InputListFile.h"
+#include "MovieNames.h"
 #include "Paths.h"
 #include "ProgressBar.h"
 #include "RunAndWait.h"
-#include "WrittenMovies.h"
 
 #include <QLineEdit>
 #include <QRadioButton>
@@ -79,17 +79,21 @@ QString failureMessage(const QStringList& failedFiles, const QString& reason)
 // At most this many renamed movies are named in the success message.
 constexpr int NamedRenames = 10;
 
-// CR CR and the movies that got a name of their own, one per line, after a success.
+// After a success: CR CR, why some movies have other names than their images, and those
+// movies, one per line.
 QString renamedLines(const QStringList& renamed)
 {
     if (renamed.isEmpty())
         return QString();
     const QStringList lines =
         firstNamed(renamed, NamedRenames, [](qsizetype more) { return QStringLiteral("and %1 more").arg(more); });
-    return QStringLiteral("\r\r") + lines.join(QLatin1Char('\r'));
+    return QStringLiteral("\r\rSome images have the same name, so these movies were given new names:\r")
+           + lines.join(QLatin1Char('\r'));
 }
 
 constexpr QLatin1String Stopped("Conversion stopped.");
+constexpr QLatin1String StillBeingAdded("Files are still being added to the list.\r\r"
+                                        "Please press Start Converting again when they are all listed.");
 
 } // namespace
 
@@ -139,39 +143,40 @@ void Form1::PushButton5_Click()
         stopRequested_ = false;
     });
 
+    // The run converts the rows the list shows now, in this order, whatever happens to the
+    // list while it goes on (rows dragged, added or removed).
+    QStringList entries;
+
     const auto manyToOne = [&] {
         QString outputPath;
         if (trap.test(112, [&] { return Option4->isChecked(); })) {
-            trap.step(114, [&] { outputPath = ManyToOneOutputPath(Text2->text(), true, rows.text(0)); });
+            trap.step(114, [&] { outputPath = ManyToOneOutputPath(Text2->text(), true, entries.first()); });
         } else {
             trap.step(118, [&] { outputPath = ManyToOneOutputPath(Text2->text(), false, QString()); });
         }
         InputList inputs;
         trap.step(120, [&] { inputs = InputList(); });
         int n = 0;
-        trap.step(122, [&] { n = rows.count(); });
+        trap.step(122, [&] { n = int(entries.size()); });
         FramePacer pacer;
         for (int i = 1; i <= n && !stopRequested_; ++i) {
-            // Rows removed under the run: the entries past the end are gone.
-            if (i > rows.count())
-                continue;
             QString entryPath;
-            trap.step(124, [&] { entryPath = rows.text(i - 1); });
+            trap.step(124, [&] { entryPath = entries[i - 1]; });
             // The bar and the window's events once per display frame, and for the last entry.
             if (pacer.due() || i == n)
                 showEntry(i, entryPath, 126);
             trap.step(134, [&] { inputs.append(entryPath); });
         }
         ConverterCommand command;
-        std::unique_ptr<InputListFile> listFile; // removed when the run ends
+        std::unique_ptr<InputListFile> listFile; // the converter's standard input
         const FileStamp outputBefore(outputPath);
         ChildRun run;
         int result = -1;
         if (!stopRequested_) {
             trap.step(142, [&] {
-                listFile = std::make_unique<InputListFile>(inputs.nulSeparated);
-                inputs.listFile = listFile->path();
                 command = ManyToOneCommand(ToolPath(programFolder_), Text1->text(), inputs, outputPath);
+                listFile = std::make_unique<InputListFile>(inputs.nulSeparated);
+                run.standardInput = listFile->descriptor();
             });
             activeRun_ = &run;
             trap.step(146, [&] {
@@ -192,40 +197,42 @@ void Form1::PushButton5_Click()
 
     const auto oneToOne = [&] {
         int n = 0;
-        trap.step(162, [&] { n = rows.count(); });
+        trap.step(162, [&] { n = int(entries.size()); });
+        // Every movie's name is settled before the first one is written: a movie that must
+        // be renamed takes a name no other movie of the run takes and no file already has.
+        QStringList plannedPaths;
+        for (const QString& entry : std::as_const(entries)) {
+            QString baseName;
+            trap.step(178, [&] { baseName = OneToOneBaseName(entry); });
+            QString outputPath;
+            // In the entry's own folder with Option4, otherwise in Text2's folder.
+            if (trap.test(180, [&] { return !Option4->isChecked(); })) {
+                trap.step(182, [&] { outputPath = OneToOneOutputPath(Text2->text(), false, entry, baseName); });
+            } else {
+                trap.step(186, [&] { outputPath = OneToOneOutputPath(Text2->text(), true, entry, baseName); });
+            }
+            plannedPaths << outputPath;
+        }
+        const QStringList outputPaths = MovieNames(plannedPaths);
         QString entryPath;
         QString lastEntryPath;
         QStringList failedFiles;
         QString reason;
-        WrittenMovies written;
         QStringList renamed;
         int finished = 0; // movies written; every other entry run is in failedFiles
         bool stopped = false;
         for (int i = 1; i <= n; ++i) {
-            if (i > rows.count())
-                continue;
             if (stopRequested_) {
                 stopped = true;
                 break;
             }
-            trap.step(164, [&] { entryPath = rows.text(i - 1); });
+            trap.step(164, [&] { entryPath = entries[i - 1]; });
             showEntry(i, entryPath, 166);
             if (stopRequested_) {
                 stopped = true;
                 break;
             }
-            QString baseName;
-            trap.step(178, [&] { baseName = OneToOneBaseName(entryPath); });
-            QString outputPath;
-            // In the entry's own folder with Option4, otherwise in Text2's folder.
-            if (trap.test(180, [&] { return !Option4->isChecked(); })) {
-                trap.step(182, [&] { outputPath = OneToOneOutputPath(Text2->text(), false, entryPath, baseName); });
-            } else {
-                trap.step(186, [&] { outputPath = OneToOneOutputPath(Text2->text(), true, entryPath, baseName); });
-            }
-            // A movie this run wrote already is never replaced: this one gets a name of its own.
-            const QString plannedPath = outputPath;
-            outputPath = written.distinctPath(plannedPath);
+            const QString& outputPath = outputPaths[i - 1];
             ConverterCommand command;
             trap.step(188, [&] { command = OneToOneCommand(ToolPath(programFolder_), entryPath, outputPath); });
             const FileStamp outputBefore(outputPath);
@@ -239,8 +246,7 @@ void Form1::PushButton5_Click()
             activeRun_ = nullptr;
             if (succeeded(result, outputPath, outputBefore)) {
                 ++finished;
-                written.add(outputPath);
-                if (outputPath != plannedPath)
+                if (outputPath != plannedPaths[i - 1])
                     renamed << outputPath;
             } else if (stopRequested_) {
                 stopped = true;
@@ -270,7 +276,13 @@ void Form1::PushButton5_Click()
     };
 
     const auto run = [&] {
-        if (trap.test(106, [&] { return rows.count() == 0; })) {
+        // A list still filling (a folder being read) is not converted half.
+        if (trap.test(104, [&] { return ListView1->additions().underWay(); })) {
+            trap.step(104, [&] { show(QString(StillBeingAdded)); });
+            return;
+        }
+        trap.step(104, [&] { entries = rows.texts(); });
+        if (trap.test(106, [&] { return entries.isEmpty(); })) {
             trap.step(106, [&] { show(QStringLiteral("No files added.")); });
             return;
         }

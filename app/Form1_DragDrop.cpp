@@ -51,6 +51,8 @@ void Form1::AddAsDropped(const QStringList& paths)
     // after it.
     Additions::Addition addition = ListView1->additions().begin();
     for (const QString& path : paths) {
+        if (addition.dropped())
+            return; // the list was cleared meanwhile
         const int attributes = FileAttributes(path);
         if (attributes == -1) {
             // Its kind cannot be told: kept as a file when it is there at all.

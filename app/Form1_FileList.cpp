@@ -30,9 +30,10 @@ void Form1::ListView1_DblClick()
 void Form1::PushButton6_Click()
 {
     Trap trap(platform_, this, QStringLiteral("in Velmora2021/08/31.Form1.PushButton6_Click "));
+    // Rows still on their way (a dropped folder being read) go too, and their walks end.
     trap.step(100, [&] {
         if (mousePointer_ != MousePointer::Hourglass)
-            ListView1->rows().clear();
+            ListView1->additions().clear();
     });
 }
 

@@ -28,7 +28,7 @@ void Form1::PushButton2_Click()
         return;
     trap.step(104, [&] {
         remembered = chosen;
-        settings_.save(QStringLiteral("LastFolderDot"), remembered);
+        saveOnce([&] { settings_.save(QStringLiteral("LastFolderDot"), remembered); });
     });
     if (trap.test(104, [&] { return !chosen.endsWith(QLatin1Char('/')); }))
         trap.step(106, [&] { chosen += QLatin1Char('/'); });
@@ -50,7 +50,7 @@ void Form1::PushButton4_Click()
     });
     trap.step(100, [&] {
         if (!extension.isEmpty())
-            settings_.save(QStringLiteral("Extension"), extension);
+            saveOnce([&] { settings_.save(QStringLiteral("Extension"), extension); });
     });
     if (trap.test(102, [&] { return extension.isEmpty(); }))
         return;
@@ -62,7 +62,7 @@ void Form1::PushButton4_Click()
     if (trap.test(106, [&] { return chosen.isEmpty(); }))
         return;
     trap.step(333, [&] { lastFolder = chosen; });
-    trap.step(334, [&] { settings_.save(QStringLiteral("LastFolder"), lastFolder); });
+    trap.step(334, [&] { saveOnce([&] { settings_.save(QStringLiteral("LastFolder"), lastFolder); }); });
 
     trap.step(112, [&] {
         ++treesBeingAdded_;

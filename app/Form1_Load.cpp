@@ -24,6 +24,8 @@ namespace velmora {
 
 namespace {
 
+constexpr const char* LoadLabel = "in Velmora2021/08/31.Form1.Form_Load ";
+
 // Selects or clears one option of an exclusive pair; clearing may leave none selected.
 void setOption(QRadioButton* option, bool selected)
 {
@@ -51,7 +53,7 @@ QString readSkin(const QString& path)
 
 void Form1::Form_Load()
 {
-    Trap trap(platform_, this, QStringLiteral("in Velmora2021/08/31.Form1.Form_Load "));
+    Trap trap(platform_, this, QLatin1String(LoadLabel));
 
     // Skin: button-face backgrounds first, then the style sheet.
     const QString skinPath = programFolder_ + QStringLiteral("/x/o.cjs");
@@ -92,15 +94,18 @@ void Form1::Form_Load()
     trap.step(108, [&] {
         platform_.seedRandom(static_cast<unsigned>(platform_.secondsSinceMidnight()));
         const int draw = static_cast<int>(platform_.randomFraction() * 100) + 1;
+        // The desktop's failure to open it may come later; it is reported at this line.
         if (draw == 7)
-            platform_.openUrl(QLatin1String(HomePageAddress));
+            platform_.openUrl(this, QLatin1String(HomePageAddress), [this](const Failure& failure) {
+                reportError(platform_, this, QLatin1String(LoadLabel), 108, failure.description());
+            });
     });
 
     const auto snapshotMissing = [&] { return settings_.read(QStringLiteral("Snapshot"), QString()).isEmpty(); };
     if (trap.test(108, snapshotMissing))
-        trap.step(108, [&] { SaveSampleSnapshot(); });
+        trap.step(108, [&] { saveOnce([&] { SaveSampleSnapshot(); }); });
     if (trap.test(126, snapshotMissing))
-        trap.step(126, [&] { SaveSampleSnapshot(); });
+        trap.step(126, [&] { saveOnce([&] { SaveSampleSnapshot(); }); });
 
     trap.step(128, [&] { ListView1->rows().addColumn(QStringLiteral("PNG File(s)")); });
     trap.step(130, [&] { ListView1->header()->resizeSection(0, qRound(7000 / 15.0)); });

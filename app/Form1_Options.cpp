@@ -1,6 +1,6 @@
 // The options panel: the mode and output choices, the delay and the output folder,
-// each saved the moment it changes. These handlers trap nothing, so a store that cannot
-// be written is told once per start of the program, not once per keystroke.
+// each saved the moment it changes. A store that cannot be written is told once, not once
+// per keystroke, and not again by these handlers when a trapping one told it already.
 
 #include "Form1.h"
 
@@ -15,14 +15,24 @@
 
 namespace velmora {
 
-void Form1::saveSetting(const QString& key, const QString& value)
+void Form1::saveOnce(const std::function<void()>& save)
 {
     try {
-        settings_.save(key, value);
-    } catch (const Failure& failure) {
+        save();
+        settingsFailureShown_ = false;
+    } catch (const SettingsFailure&) {
         if (settingsFailureShown_)
             return;
         settingsFailureShown_ = true;
+        throw;
+    }
+}
+
+void Form1::saveSetting(const QString& key, const QString& value)
+{
+    try {
+        saveOnce([&] { settings_.save(key, value); });
+    } catch (const Failure& failure) {
         platform_.messageBox(this,
                              failure.description()
                                  + QStringLiteral("\r\rYour choices apply until the program ends, "

@@ -18,11 +18,9 @@ void Form1::PushButton1_Click()
     QString address;
     trap.step(100, [&] { address = QLatin1String(PlayerSearchAddress); });
     trap.step(102, [&] {
-        try {
-            platform_.openUrl(address);
-        } catch (const Failure& failure) {
+        platform_.openUrl(this, address, [this, address](const Failure& failure) {
             showNotOpened(QStringLiteral("The web page"), address, failure);
-        }
+        });
     });
 }
 

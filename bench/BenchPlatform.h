@@ -25,8 +25,8 @@ public:
     QString inputBox(QWidget*, const QString&, const QString&, const QString&) override { return inputAnswer; }
     QStringList openFileNames(QWidget*, const QString&, const QString&) override { return {}; }
     QString browseForFolder(QWidget*, const QString&, const QString&) override { return folderAnswer; }
-    void openUrl(const QString&) override {}
-    void openFolder(const QString&) override {}
+    void openUrl(QWidget*, const QString&, const OpenFailed&) override {}
+    void openFolder(QWidget*, const QString&, const OpenFailed&) override {}
     int secondsSinceMidnight() override { return 0; }
     void seedRandom(unsigned) override {}
     double randomFraction() override { return 0.5; }

@@ -214,7 +214,7 @@ ConverterCommand ManyToOneCommand(const QString& toolPath, const QString& delayT
     ConverterCommand command;
     command.program = toolPath;
     command.arguments = QStringList{QStringLiteral("-r"), rate, QStringLiteral("-o"), outputPath,
-                                    QStringLiteral("--files-from"), inputs.listFile, QStringLiteral("-0")};
+                                    QStringLiteral("--files-from"), QStringLiteral("-"), QStringLiteral("-0")};
     command.text = QLatin1Char('"') + toolPath + QStringLiteral("\" -r ") + rate + QLatin1Char(' ') + inputs.text
         + QStringLiteral(" -o \"") + outputPath + QLatin1Char('"');
     return command;

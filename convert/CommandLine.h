@@ -38,12 +38,10 @@ QString ToolPath(const QString& programFolder);
 
 // The inputs of a many-to-one run, gathered entry by entry: text is "\"path\" " per entry
 // (the rendering); nulSeparated holds each path's bytes followed by a NUL, the list png2swf
-// reads with "--files-from LIST -0"; listFile names the file that holds that list once it
-// is written (InputListFile).
+// reads from its standard input with "--files-from - -0" (InputListFile).
 struct InputList {
     QString text;
     QByteArray nulSeparated;
-    QString listFile;
     void append(const QString& entryPath);
 };
 
@@ -62,7 +60,7 @@ QString OneToOneOutputPath(const QString& text2, bool option4, const QString& en
 // One to one: in the vector the output comes before the input and the input follows a "--":
 // png2swf takes every argument after "--" as an input, so a file whose name begins with "-"
 // (such as "-o.png" or "-rx.png") reaches it as an input and never as an option. Many to one
-// passes the inputs in the list file instead, so no list is too long for one command and
+// passes the inputs on the converter's standard input instead, so no list is too long for one command and
 // every name reaches png2swf byte for byte, whatever it holds.
 struct ConverterCommand {
     QString program;
@@ -71,7 +69,8 @@ struct ConverterCommand {
 };
 
 // text: "\"" + tool + "\" -r " + rate + " " + inputs.text + " -o \"" + output + "\""  (note the two spaces before -o)
-// arguments: {"-r", rate, "-o", output, "--files-from", inputs.listFile, "-0"}. Throws divisionByZero()
+// arguments: {"-r", rate, "-o", output, "--files-from", "-", "-0"}, with inputs.nulSeparated for the
+// converter's standard input. Throws divisionByZero()
 // when the delay reads as 0.
 ConverterCommand ManyToOneCommand(const QString& toolPath, const QString& delayText, const InputList& inputs,
                                   const QString& outputPath, const QLocale& locale = QLocale());

@@ -1,25 +1,28 @@
 #pragma once
-// The private file that hands png2swf the inputs of a many-to-one run: the NUL-separated
-// list of InputList, in the temporary folder, readable and writable by the user only. The
-// file is removed when the object goes, whether the run succeeded or not.
+// The inputs of a many-to-one run, handed to png2swf on its standard input: the
+// NUL-separated list of InputList in an anonymous file (a memory file, or a file in the
+// temporary folder that is unlinked before anything is written to it). No name of it is
+// left anywhere, so nothing needs removing, whatever ends the run or the program; the
+// file goes when its last descriptor closes.
 
 #include <QByteArray>
-#include <QString>
-#include <QTemporaryFile>
 
 namespace velmora {
 
 class InputListFile {
 public:
-    // Creates the file and writes the list; throws a Failure that says why when it cannot.
+    // Creates the file, writes the list and rewinds it; throws a Failure that says why when
+    // it cannot.
     explicit InputListFile(const QByteArray& nulSeparated);
+    ~InputListFile();
     InputListFile(const InputListFile&) = delete;
     InputListFile& operator=(const InputListFile&) = delete;
 
-    QString path() const { return file_.fileName(); }
+    // The descriptor to give the converter as its standard input (close-on-exec here).
+    int descriptor() const { return fd_; }
 
 private:
-    QTemporaryFile file_;
+    int fd_ = -1;
 };
 
 } // namespace velmora

@@ -84,7 +84,7 @@ public:
     Child& operator=(const Child&) = delete;
 
     // 0 when the child runs, otherwise the errno of the failed start.
-    int start(const QString& program, const QStringList& arguments)
+    int start(const QString& program, const QStringList& arguments, int standardInput)
     {
         if (program.isEmpty())
             return EINVAL;
@@ -106,7 +106,10 @@ public:
         posix_spawn_file_actions_init(&actions);
         // stderr first: should the pipe sit on fd 0 or 1, the opens below replace it there.
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        if (standardInput >= 0)
+            posix_spawn_file_actions_adddup2(&actions, standardInput, STDIN_FILENO);
+        else
+            posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
 
         posix_spawnattr_t attributes;
@@ -250,7 +253,7 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
     details.errorOutputCut = false;
 
     Child child(details);
-    if (const int startError = child.start(program, arguments))
+    if (const int startError = child.start(program, arguments, details.standardInput))
         return startErrorNumber(startError) + ObjectErrorBase;
 
     // Handlers run while we wait; should the bar go away meanwhile, updates stop.
@@ -325,13 +328,11 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
             errorOutput.setEnabled(false);
     });
 
-    child.query(exitCode);
-    if (exitCode == StillActive) {
-        tick.start();
-        loop.exec();
-    } else {
-        endCycle();
-    }
+    // The wait always lets the window handle its events at least once, as every cycle
+    // does, even for a child that has ended already: its end is then seen in the loop's
+    // first turn.
+    tick.start();
+    loop.exec();
     errorOutput.setEnabled(false);
     if (ended)
         ended->setEnabled(false);

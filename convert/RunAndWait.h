@@ -2,7 +2,8 @@
 // Starting one child program and waiting for it while the window stays responsive.
 //
 // RunAndWait starts the program from its argument vector (no shell, so no file name can
-// change what runs) with stdin and stdout on /dev/null and stderr captured, then waits in
+// change what runs) with stdin on /dev/null (or a file the caller gives), stdout on
+// /dev/null and stderr captured, then waits in
 // a nested event loop: the window handles every event as it comes, a tick every 100 ms
 // counts the cycles, and the loop wakes the moment the child ends. While it waits it
 // keeps the progress bar informed: from cycle 50 on the bar's text gets a
@@ -48,6 +49,9 @@ struct ChildRun {
     // Called at the end of every cycle with the cycle's number (1, 2, ...), after the
     // bar was updated.
     std::function<void(int cycle)> cycleDone;
+    // An open file to give the child as its standard input, read from its current
+    // offset; -1 for /dev/null.
+    int standardInput = -1;
 
     // While RunAndWait waits on this run: sends the child SIGTERM and returns true.
     // Returns false when no child of this run is running (before, after, or once it

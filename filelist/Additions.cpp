@@ -3,6 +3,7 @@
 #include "FileListModel.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -28,9 +29,20 @@ bool Additions::contains(const QString& text) const
            });
 }
 
+void Additions::clear()
+{
+    for (Pending& addition : pending_) {
+        addition.waiting.clear();
+        addition.dropped = true;
+    }
+    rows_.clear();
+}
+
 void Additions::append(quint64 id, const QStringList& texts)
 {
     Pending& addition = find(id);
+    if (addition.dropped)
+        return;
     addition.waiting += texts;
     if (&addition == &pending_.front()
         && (addition.waiting.size() >= rows_.count() || sinceLanding_.hasExpired(MaxWaitMs)))
@@ -51,6 +63,11 @@ void Additions::end(quint64 id)
 }
 
 Additions::Pending& Additions::find(quint64 id)
+{
+    return const_cast<Pending&>(std::as_const(*this).find(id));
+}
+
+const Additions::Pending& Additions::find(quint64 id) const
 {
     return *std::find_if(pending_.begin(), pending_.end(), [&](const Pending& addition) { return addition.id == id; });
 }

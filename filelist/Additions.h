@@ -5,7 +5,8 @@
 // ended. The addition begun first writes to the list as it goes; each later one holds
 // its rows back until every addition begun before it has ended, and then lands after
 // them. So no addition's rows come between another's, and additions land in the order
-// they began.
+// they began. Clearing the list drops what the additions under way hold back, and what
+// they would add later: their work is to end (Addition::dropped).
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -31,6 +32,9 @@ public:
         ~Addition() { owner_.end(id_); }
         void append(const QString& text) { owner_.append(id_, QStringList{text}); }
         void append(const QStringList& texts) { owner_.append(id_, texts); }
+        // True once the list was cleared after this addition began: it adds nothing more,
+        // and whatever produces its rows may stop.
+        bool dropped() const { return owner_.find(id_).dropped; }
 
     private:
         friend class Additions;
@@ -43,17 +47,23 @@ public:
 
     // True when a row of the list, or a row still waiting to land, is this text.
     bool contains(const QString& text) const;
+    // True while an addition has not ended: rows may still arrive.
+    bool underWay() const { return !pending_.empty(); }
+    // Empties the list and drops every addition under way (see Addition::dropped).
+    void clear();
 
 private:
     struct Pending {
         quint64 id;
         QStringList waiting;
         bool ended = false;
+        bool dropped = false;
     };
 
     void append(quint64 id, const QStringList& texts);
     void end(quint64 id);
     Pending& find(quint64 id);
+    const Pending& find(quint64 id) const;
     // Writes the first addition's waiting rows to the list.
     void land();
 

@@ -7,7 +7,9 @@ namespace velmora {
 void AppendFolderTree(Additions::Addition& addition, const QString& folder, const QString& pattern,
                       Platform& platform)
 {
-    FilesInFolderTree(folder, pattern, platform, [&](const QStringList& files) { addition.append(files); });
+    FilesInFolderTree(
+        folder, pattern, platform, [&](const QStringList& files) { addition.append(files); },
+        [&] { return addition.dropped(); });
 }
 
 } // namespace velmora

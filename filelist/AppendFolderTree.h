@@ -10,7 +10,8 @@ namespace velmora {
 
 // Appends FilesInFolderTree(folder, pattern) through `addition`, in its order, one
 // folder's files at a time. A folder that cannot be listed is thrown as a Failure once
-// all the others are appended.
+// all the others are appended. Once the list is cleared (the addition is dropped) the walk
+// ends without a word.
 void AppendFolderTree(Additions::Addition& addition, const QString& folder, const QString& pattern,
                       Platform& platform);
 

@@ -18,6 +18,7 @@ public:
     int count() const { return static_cast<int>(rows_.size()); }
     // Rows are numbered from 0 here.
     const QString& text(int row) const { return rows_.at(row); }
+    const QStringList& texts() const { return rows_; }
     void setText(int row, const QString& text);
     void append(const QString& text);
     void append(const QStringList& texts);

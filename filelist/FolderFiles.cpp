@@ -11,13 +11,17 @@
 namespace velmora {
 
 void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform,
-                       const std::function<void(const QStringList& paths)>& addFiles)
+                       const std::function<void(const QStringList& paths)>& addFiles,
+                       const std::function<bool()>& stopped)
 {
+    const auto isStopped = [&] { return stopped && stopped(); };
     QStringList folders{folder + QLatin1Char('/')};
-    GetSubDirectories2016(folders, true, platform);
+    GetSubDirectories2016(folders, true, platform, stopped);
 
     std::optional<Failure> firstFailure;
     for (const QString& entry : std::as_const(folders)) {
+        if (isStopped())
+            return;
         const QString dir = entry.chopped(1);
         QStringList names;
         try {
@@ -44,7 +48,7 @@ void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& 
             addFiles(paths);
         DoEvents();
     }
-    if (firstFailure)
+    if (firstFailure && !isStopped())
         throw *firstFailure;
 }
 

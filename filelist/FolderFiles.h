@@ -23,8 +23,12 @@ namespace velmora {
 //
 // A folder that ListFilesInFolder cannot list adds nothing and the other folders are
 // still listed; then the first such Failure is thrown to the caller.
+//
+// Once `stopped` says so (asked after each pending-events point) the walk ends: nothing
+// more is added and nothing is thrown.
 void FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform,
-                       const std::function<void(const QStringList& paths)>& addFiles);
+                       const std::function<void(const QStringList& paths)>& addFiles,
+                       const std::function<bool()>& stopped = {});
 
 // The same, all paths at once.
 QStringList FilesInFolderTree(const QString& folder, const QString& pattern, Platform& platform);

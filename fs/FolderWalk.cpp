@@ -42,8 +42,11 @@ struct FolderIdHash {
 
 // What one call of the walk shares across its levels.
 struct Walk {
+    bool isStopped() const { return stopped && stopped(); }
+
     Platform& platform;
     const detail::ListingFault& fault;
+    const std::function<bool()>& stopped;
     // Every folder given or taken so far; a sub-folder already here is not taken again.
     std::unordered_set<FolderId, FolderIdHash> reached;
     // The given folders walked so far; a repeated one is walked once.
@@ -170,7 +173,7 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
     Trap trap(walk.platform, nullptr, TrapLabel);
     QStringList found; // [104]
 
-    for (qsizetype next = 0; next < folders.size();) { // [106]
+    for (qsizetype next = 0; next < folders.size() && !walk.isStopped();) { // [106]
         const QString folder = folders.at(next++);
         if (!trap.test(108, [&] { return IsFolder(folder); }))
             continue;
@@ -194,6 +197,8 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
             err = readSubFolders(walk, folder, fd, subFolders); // [118]
             for (SubFolder& sub : subFolders) {
                 DoEvents(); // [120]
+                if (walk.isStopped())
+                    break;
                 // [122] to [130]; a sub-folder whose path would be too long to open is
                 // out of reach, so it is left out like a name that is too long.
                 const QString path = folder + sub.name + QLatin1Char('/');
@@ -225,7 +230,7 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
         }
     }
 
-    if (recurse && !found.isEmpty())
+    if (recurse && !found.isEmpty() && !walk.isStopped())
         trap.step(150, [&] { walkLevel(found, true, walk, false); });
 
     for (const QString& sub : std::as_const(found)) { // [152]
@@ -244,10 +249,16 @@ void GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platfor
     detail::GetSubDirectories2016(folders, recurse, platform, {});
 }
 
-void detail::GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform,
-                                   const ListingFault& fault)
+void GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform,
+                           const std::function<bool()>& stopped)
 {
-    Walk walk{platform, fault, {}, {}};
+    detail::GetSubDirectories2016(folders, recurse, platform, {}, stopped);
+}
+
+void detail::GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform,
+                                   const ListingFault& fault, const std::function<bool()>& stopped)
+{
+    Walk walk{platform, fault, stopped, {}, {}};
     // The given folders are reached from the start, so that none of them is taken again
     // as a sub-folder of another (or of itself, through a link).
     for (const QString& folder : std::as_const(folders)) {

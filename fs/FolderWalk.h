@@ -37,6 +37,11 @@ namespace velmora {
 // on; nothing is thrown to the caller.
 void GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform);
 
+// The same, ended early once `stopped` says so (asked after each pending-events point):
+// `folders` then holds the entries given and some of the folders found.
+void GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform,
+                           const std::function<bool()>& stopped);
+
 namespace detail {
 
 // Where a folder's listing can fail: opening the folder, or reading it to its end.
@@ -47,7 +52,7 @@ enum class ListingStep { Open, Read };
 using ListingFault = std::function<int(const QString& folder, ListingStep step)>;
 
 void GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform,
-                           const ListingFault& fault);
+                           const ListingFault& fault, const std::function<bool()>& stopped = {});
 
 } // namespace detail
 

@@ -1,18 +1,19 @@
 #include "DesktopOpener.h"
 
-#include "Failure.h"
-
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QThread>
 #include <QTimer>
 
 #include <cerrno>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -20,9 +21,11 @@ namespace velmora {
 
 namespace {
 
-// How long xdg-open is given to fail; a failure comes within a few tens of milliseconds.
-constexpr qint64 WatchMs = 1000;
-constexpr int SliceMs = 20;
+// How long an end of xdg-open counts as its answer; a failure comes within a few tens of
+// milliseconds.
+constexpr qint64 AnswerMs = 1000;
+// Without a pidfd the end of xdg-open is looked for this often.
+constexpr int PollMs = 20;
 
 // What xdg-open's exit code says.
 QString xdgOpenReason(int code)
@@ -36,28 +39,70 @@ QString xdgOpenReason(int code)
     }
 }
 
-// Collects a child that runs on, so that it leaves no zombie behind once it ends.
-void reapLater(pid_t pid)
-{
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(1000);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, pid] {
+// Watches one xdg-open from the event loop until it ends, reaps it, and tells a failure
+// that comes in time; then goes.
+class XdgOpenWatch final : public QObject {
+public:
+    XdgOpenWatch(pid_t pid, QObject* context, OpenFailed failed)
+        : QObject(QCoreApplication::instance()), pid_(pid), context_(context), failed_(std::move(failed))
+    {
+        since_.start();
+#ifdef SYS_pidfd_open
+        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+#endif
+        if (pidfd_ >= 0) {
+            ended_ = new QSocketNotifier(pidfd_, QSocketNotifier::Read, this);
+            connect(ended_, &QSocketNotifier::activated, this, &XdgOpenWatch::look);
+        } else {
+            auto* poll = new QTimer(this);
+            connect(poll, &QTimer::timeout, this, &XdgOpenWatch::look);
+            poll->start(PollMs);
+        }
+    }
+    ~XdgOpenWatch() override
+    {
+        if (pidfd_ >= 0)
+            ::close(pidfd_);
+    }
+
+private:
+    void look()
+    {
         int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid || (done < 0 && errno != EINTR))
-            timer->deleteLater();
-    });
-    timer->start();
-}
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == 0 || (done < 0 && errno == EINTR))
+            return;
+        if (ended_)
+            ended_->setEnabled(false);
+        deleteLater();
+        if (done != pid_ || since_.hasExpired(AnswerMs) || !context_ || !failed_)
+            return; // no longer ours to watch, or no answer any more
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return;
+        failed_(Failure(WIFEXITED(status) ? xdgOpenReason(WEXITSTATUS(status))
+                                          : QStringLiteral("xdg-open was ended by signal %1.").arg(WTERMSIG(status))));
+    }
+
+    pid_t pid_;
+    int pidfd_ = -1;
+    QSocketNotifier* ended_ = nullptr;
+    QPointer<QObject> context_;
+    OpenFailed failed_;
+    QElapsedTimer since_;
+};
 
 } // namespace
 
-void OpenWithDesktop(const QUrl& target)
+void OpenWithDesktop(const QUrl& target, QObject* context, const OpenFailed& failed)
 {
+    const auto fail = [&](const QString& reason) {
+        if (failed)
+            failed(Failure(reason));
+    };
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty()) {
         if (!QDesktopServices::openUrl(target))
-            throw Failure(QStringLiteral("No program to open it was found (xdg-open is not installed)."));
+            fail(QStringLiteral("No program to open it was found (xdg-open is not installed)."));
         return;
     }
 
@@ -67,27 +112,11 @@ void OpenWithDesktop(const QUrl& target)
     char* argv[] = {const_cast<char*>(program.constData()), const_cast<char*>(argument.constData()), nullptr};
     pid_t pid = 0;
     const int err = ::posix_spawn(&pid, program.constData(), nullptr, nullptr, argv, environ);
-    if (err != 0)
-        throw Failure(QStringLiteral("xdg-open could not be started: ") + qt_error_string(err));
-
-    // The window keeps painting while xdg-open is watched, but takes no input.
-    QElapsedTimer watch;
-    watch.start();
-    while (!watch.hasExpired(WatchMs)) {
-        int status = 0;
-        const pid_t done = ::waitpid(pid, &status, WNOHANG);
-        if (done == pid) {
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-                return;
-            throw Failure(WIFEXITED(status) ? xdgOpenReason(WEXITSTATUS(status))
-                                            : QStringLiteral("xdg-open was ended by signal %1.").arg(WTERMSIG(status)));
-        }
-        if (done < 0 && errno != EINTR)
-            return; // no longer ours to watch
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(SliceMs);
+    if (err != 0) {
+        fail(QStringLiteral("xdg-open could not be started: ") + qt_error_string(err));
+        return;
     }
-    reapLater(pid);
+    new XdgOpenWatch(pid, context, failed);
 }
 
 } // namespace velmora

@@ -10,11 +10,15 @@ QString errorReportText(const QString& description, const QString& label, int li
            + QLatin1String(SupportEmail);
 }
 
+void reportError(Platform& platform, QWidget* owner, const QString& label, int line, const QString& description)
+{
+    platform.messageBox(owner, errorReportText(description, label, line), QLatin1String(ErrorReportTitle),
+                        MessageButtons::Ok, MessageIcon::Exclamation);
+}
+
 void Trap::report(const QString& description)
 {
-    platform_.messageBox(owner_, errorReportText(description, label_, line_),
-                         QLatin1String(ErrorReportTitle), MessageButtons::Ok,
-                         MessageIcon::Exclamation);
+    reportError(platform_, owner_, label_, line_, description);
 }
 
 } // namespace velmora

@@ -19,6 +19,10 @@ inline constexpr const char* ErrorReportTitle = "Application Error";
 // The report's text: description, CR LF, label, "at line ", number, CR CR, the request.
 QString errorReportText(const QString& description, const QString& label, int line);
 
+// Shows the report for a failure of the procedure `label` at `line`; a failure that arrives
+// after its step has ended (as an event) is reported with this.
+void reportError(Platform& platform, QWidget* owner, const QString& label, int line, const QString& description);
+
 class Trap {
 public:
     Trap(Platform& platform, QWidget* owner, QString label)

@@ -3,8 +3,12 @@
 // desktop's browser and file manager, the clock and the random draw. The window
 // talks only to this interface; QtPlatform is the real one, tests pass a scripted one.
 
+#include "Failure.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class QWidget;
 
@@ -13,6 +17,9 @@ namespace velmora {
 enum class MessageButtons { Ok, YesNo };
 enum class MessageIcon { None, Exclamation };
 enum class MessageAnswer { Ok, Yes, No };
+
+// Called with the reason when the desktop could not open an address or folder.
+using OpenFailed = std::function<void(const Failure& failure)>;
 
 class Platform {
 public:
@@ -33,11 +40,13 @@ public:
     // "" on cancel.
     virtual QString browseForFolder(QWidget* owner, const QString& title,
                                     const QString& startFolder) = 0;
-    // Hands a web address or a local folder to the desktop; nothing waits for the program
-    // that opens it. Throws a Failure with the reason when the desktop cannot open it (no
-    // opener installed, no browser or file manager set up).
-    virtual void openUrl(const QString& address) = 0;
-    virtual void openFolder(const QString& path) = 0;
+    // Hands a web address or a local folder to the desktop and returns at once; nothing
+    // waits for the program that opens it, and the window goes on taking input. When the
+    // desktop cannot open it (no opener installed, no browser or file manager set up),
+    // `failed` is called with the reason, at once or later as an event, but not after
+    // `owner` is gone.
+    virtual void openUrl(QWidget* owner, const QString& address, const OpenFailed& failed) = 0;
+    virtual void openFolder(QWidget* owner, const QString& path, const OpenFailed& failed) = 0;
     // Seconds since midnight, local time.
     virtual int secondsSinceMidnight() = 0;
     // The random draw: seed it, then take fractions in [0, 1).

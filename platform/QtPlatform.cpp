@@ -60,14 +60,14 @@ QString QtPlatform::browseForFolder(QWidget* owner, const QString& title, const 
     return chosen;
 }
 
-void QtPlatform::openUrl(const QString& address)
+void QtPlatform::openUrl(QWidget* owner, const QString& address, const OpenFailed& failed)
 {
-    OpenWithDesktop(QUrl(address));
+    OpenWithDesktop(QUrl(address), owner, failed);
 }
 
-void QtPlatform::openFolder(const QString& path)
+void QtPlatform::openFolder(QWidget* owner, const QString& path, const OpenFailed& failed)
 {
-    OpenWithDesktop(QUrl::fromLocalFile(path));
+    OpenWithDesktop(QUrl::fromLocalFile(path), owner, failed);
 }
 
 int QtPlatform::secondsSinceMidnight()

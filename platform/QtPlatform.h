@@ -14,8 +14,8 @@ public:
                      const QString& defaultText) override;
     QStringList openFileNames(QWidget* owner, const QString& title, const QString& filter) override;
     QString browseForFolder(QWidget* owner, const QString& title, const QString& startFolder) override;
-    void openUrl(const QString& address) override;
-    void openFolder(const QString& path) override;
+    void openUrl(QWidget* owner, const QString& address, const OpenFailed& failed) override;
+    void openFolder(QWidget* owner, const QString& path, const OpenFailed& failed) override;
     int secondsSinceMidnight() override;
     void seedRandom(unsigned seed) override;
     double randomFraction() override;

@@ -121,7 +121,7 @@ void SettingsStore::save(const QString& key, const QString& value)
         settings_->setValue(sectionKey(it.key()), it.value());
     settings_->sync();
     if (settings_->status() != QSettings::NoError)
-        throw Failure(QStringLiteral("Settings could not be saved to ") + fileName() + QStringLiteral(": ")
+        throw SettingsFailure(QStringLiteral("Settings could not be saved to ") + fileName() + QStringLiteral(": ")
                       + whyNotWritable(fileName()));
     unsaved_.clear();
 }

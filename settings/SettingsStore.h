@@ -2,6 +2,8 @@
 // The per-user store of the user's choices: text values under the application
 // "Quillmoor" and the section "Velmora". Every save reaches the disk at once.
 
+#include "Failure.h"
+
 #include <QMap>
 #include <QString>
 
@@ -16,6 +18,12 @@ namespace velmora {
 bool TextToBoolean(const QString& text);
 // Boolean to the text the store keeps.
 QString BooleanToText(bool value);
+
+// What save() throws when the file cannot be written.
+class SettingsFailure : public Failure {
+public:
+    using Failure::Failure;
+};
 
 class SettingsStore {
 public:
@@ -36,7 +44,7 @@ public:
 
     // Stores the value and writes the file. When the file cannot be written (a read-only
     // folder, a full disk, a folder in its place) the value is still kept for this run and
-    // a Failure names the file and the reason.
+    // a SettingsFailure names the file and the reason.
     void save(const QString& key, const QString& value);
 
     QString fileName() const;

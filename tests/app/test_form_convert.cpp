@@ -9,6 +9,7 @@
 #include "ProgressBar.h"
 #include "TestFiles.h"
 
+#include <QAbstractEventDispatcher>
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
@@ -63,7 +64,10 @@ QByteArray readAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What the window showed while a run went on, sampled at every turn of the event loop.
+// What the window showed while a run went on, sampled every time the event loop turns
+// (each processing of pending events, and each wait for more). A timer would not do: Qt
+// runs a timer that has fired at idle priority, so the events of a short converter run
+// (its end, repaints) can keep it from firing at all while that converter runs.
 struct Watch {
     struct Seen {
         QString text;
@@ -75,16 +79,22 @@ struct Watch {
         }
     };
     QList<Seen> seen;
-    QTimer timer;
+    QList<QMetaObject::Connection> turns;
     explicit Watch(Form1& form)
     {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [this, &form] {
+        const auto sample = [this, &form] {
             const Seen now{form.ProgressBar1->text(), form.ProgressBar1->value(), form.mousePointer()};
             if (seen.isEmpty() || !(seen.last() == now))
                 seen << now;
-        });
-        timer.start();
+        };
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        turns << QObject::connect(loop, &QAbstractEventDispatcher::awake, sample)
+              << QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, sample);
+    }
+    ~Watch()
+    {
+        for (const QMetaObject::Connection& turn : std::as_const(turns))
+            QObject::disconnect(turn);
     }
     QStringList texts() const
     {
@@ -105,8 +115,9 @@ struct ConvertFixture : FormFixture {
     QString output = temp.filePath(QStringLiteral("out"));
 
     // The converter in the program folder: the real one, or none; a slow one runs the real
-    // one after a pause, long enough to act while it runs. A recording one notes the list
-    // file it is given (its path, mode and bytes, under report/) and runs the real one; a
+    // one after a pause, long enough to act while it runs. A recording one notes, under
+    // report/, its arguments, what the temporary folder holds while it runs and the list it
+    // reads on its standard input, and runs the real one on that list; a
     // sleeping one sleeps for a minute instead of converting many to one or a file named
     // "slow...", and converts the others.
     enum class Converter { Real, Missing, Slow, Recording, Sleeping };
@@ -137,10 +148,9 @@ struct ConvertFixture : FormFixture {
         }
         if (converter == Converter::Recording) {
             QDir().mkpath(report);
-            writeScript(tool, "r='" + QFile::encodeName(report) + "'\nprevious=\nfor a do\n"
-                              "  if [ \"$previous\" = --files-from ]; then\n"
-                              "    printf %s \"$a\" >\"$r/path\"; stat -c %a \"$a\" >\"$r/mode\"; cp \"$a\" \"$r/list\"\n"
-                              "  fi\n  previous=$a\ndone\nexec '" PNG2SWF_PATH "' \"$@\"\n");
+            writeScript(tool, "r='" + QFile::encodeName(report) + "'\nprintf '%s\\n' \"$@\" >\"$r/arguments\"\n"
+                              "ls -A \"${TMPDIR:-/tmp}\" >\"$r/temporary\"\ncat >\"$r/list\"\n"
+                              "exec '" PNG2SWF_PATH "' \"$@\" <\"$r/list\"\n");
         }
         if (converter == Converter::Sleeping) {
             writeScript(tool, "for a do case \"$a\" in --files-from|*/slow*) exec sleep 60;; esac; done\n"
@@ -621,13 +631,14 @@ private slots:
     }
 
     // A run and an "Add All PNG File(s) In Folder" walk that overlap share the hourglass:
-    // whichever ends first leaves it to the other, so removal stays refused until both
-    // are over.
+    // a tree added during a run keeps it after the run has ended, until the tree is in.
+    // Start Converting during a tree's walk converts nothing of the half list: it says
+    // that files are still being added, and the tree keeps its hourglass.
     void aRunAndATreeShareTheHourglass_data()
     {
         QTest::addColumn<bool>("treeDuringRun");
         QTest::newRow("a tree added during a run") << true;
-        QTest::newRow("a run during a tree's walk") << false;
+        QTest::newRow("Start Converting during a tree's walk") << false;
     }
     void aRunAndATreeShareTheHourglass()
     {
@@ -667,30 +678,68 @@ private slots:
         QVERIFY(inner);
         QCOMPARE(afterTheFirstEnded, MousePointer::Hourglass);
         QCOMPARE(fixture.rows(), QStringList({fixture.pictures + "/a.png"}) + treeFiles);
+        if (treeDuringRun) {
+            QCOMPARE(QDir(fixture.output).entryList(QDir::Files), QStringList{"a.swf"});
+        } else {
+            fixture.verifyResultMessage(QStringLiteral("Files are still being added to the list.\r\r"
+                                                       "Please press Start Converting again when they are all listed."));
+            QCOMPARE(QDir(fixture.output).entryList(QDir::Files), QStringList());
+        }
         fixture.verifyIdle();
     }
 
-    // A handler that ends the hourglass early lets rows be removed under the run: the
-    // entries past the new end are skipped.
-    void rowsRemovedDuringARun()
+    // A run converts the rows, in the order, that the list showed when Start Converting was
+    // pressed, whatever happens to the list meanwhile: rows dragged to other places (which
+    // the hourglass does not refuse), or removed by a handler that ended the hourglass early.
+    // (Before, a drag made a.swf, "a (2).swf" and c.swf, and removed rows were skipped.)
+    void theListHoldsStillForARun_data()
     {
+        QTest::addColumn<bool>("drag");
+        QTest::newRow("row 1 dragged to row 3") << true;
+        QTest::newRow("rows 2 and 3 removed") << false;
+    }
+    void theListHoldsStillForARun()
+    {
+        QFETCH(bool, drag);
         ConvertFixture fixture;
         Form1& form = fixture.start(ConvertFixture::Converter::Slow);
         fixture.mode(form.Option2, form.Option3);
-        fixture.add({"a.png", "b.png", "c.png"});
+        const QStringList inputs = fixture.add({"a.png", "b.png", "c.png"});
+        bool changed = false;
         QTimer::singleShot(150, [&] {
-            form.setMousePointer(MousePointer::Default);
-            form.ListView1->rows().remove(2);
-            form.ListView1->rows().remove(1);
+            QCOMPARE(form.ProgressBar1->text(), QStringLiteral("Processing: a.png"));
+            changed = true;
+            if (drag) {
+                QWidget* rowArea = form.ListView1->viewport();
+                const auto centre = [&](int row) {
+                    return form.ListView1->visualRect(form.ListView1->rows().index(row, 0)).center();
+                };
+                QTest::mousePress(rowArea, Qt::LeftButton, Qt::NoModifier, centre(0));
+                QMouseEvent move(QEvent::MouseMove, centre(2), rowArea->mapToGlobal(centre(2)), Qt::NoButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(rowArea, &move);
+                QTest::mouseRelease(rowArea, Qt::LeftButton, Qt::NoModifier, centre(2));
+                QCOMPARE(fixture.rows(), QStringList({inputs[1], inputs[2], inputs[0]}));
+            } else {
+                form.setMousePointer(MousePointer::Default);
+                form.ListView1->rows().remove(2);
+                form.ListView1->rows().remove(1);
+            }
         });
         fixture.click();
+        QVERIFY(changed);
         fixture.verifyResultMessage(QStringLiteral("Done.\r\rOutput SWF files are located in ") + fixture.output);
-        QCOMPARE(QDir(fixture.output).entryList(QDir::Files), QStringList({"a.swf"}));
+        QCOMPARE(QDir(fixture.output).entryList(QDir::Files), QStringList({"a.swf", "b.swf", "c.swf"}));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(moviePictures(fixture.output + "/" + "abc"[i] + ".swf"), QList<QImage>{picture(i + 1)});
         fixture.verifyIdle();
     }
-    // One to one: no movie of a run replaces another of the same run. The later ones get
-    // "x (2).swf", "x (3).swf", ... and are named after "Done."; movies left from an earlier
-    // run are replaced, so a second run gives the same names again.
+
+    // One to one: no movie of a run replaces another of the same run, and a renamed movie
+    // never replaces a file that was there. The first movie of a name replaces a file of that
+    // name as always; a later one takes the first "x (N).swf" that is not on disk and that no
+    // other image of the run will take (d3's "x (2).png" keeps "x (2).swf"), and "Done." says
+    // why they have other names. A second run leaves the first run's movies alone.
     void sameNamesOneToOne_data()
     {
         QTest::addColumn<bool>("throughALink");
@@ -711,34 +760,72 @@ private slots:
             named = fixture.temp.filePath("link");
             QVERIFY(QFile::link(fixture.pictures, named));
             fixture.add({"x.png"});
-            fixture.add({"x.PNG", "x.Png"}, named);
+            fixture.add({"x.PNG", "x (2).png", "x.Png"}, named);
         } else {
             fixture.mode(form.Option2, form.Option3);
             fixture.add({"x.png"}, fixture.temp.filePath("d1"));
             fixture.add({"x.png"}, fixture.temp.filePath("d2"));
-            fixture.add({"x.png"}, fixture.temp.filePath("d3"));
+            fixture.add({"x (2).png"}, fixture.temp.filePath("d3"));
+            fixture.add({"x.png"}, fixture.temp.filePath("d4"));
         }
-        fixture.add({"y.png"}, fixture.temp.filePath("d4"));
-        // Left from an earlier run: replaced.
-        for (const char* stale : {"/x.swf", "/x (2).swf"}) {
-            QFile old(folder + stale);
-            QVERIFY(old.open(QIODevice::WriteOnly));
-            old.write("old");
-        }
-        const QString located = throughALink ? fixture.temp.filePath("d4/") : fixture.output;
-        const QString expected = QStringLiteral("Done.\r\rOutput SWF files are located in ") + located
-                                 + QStringLiteral("\r\r") + named + QStringLiteral("/x (2).swf\r") + named
-                                 + QStringLiteral("/x (3).swf");
-        for (int round = 1; round <= 2; ++round) {
-            fixture.platform.messages.clear();
-            fixture.click();
-            fixture.verifyResultMessage(expected);
-            QCOMPARE(moviePictures(folder + "/x.swf"), QList<QImage>{picture(1)});
-            QCOMPARE(moviePictures(folder + "/x (2).swf"), QList<QImage>{picture(2)});
-            QCOMPARE(moviePictures(folder + "/x (3).swf"), QList<QImage>{picture(3)});
-            QVERIFY(!QFile::exists(folder + "/x (4).swf"));
-            fixture.verifyIdle();
-        }
+        fixture.add({"y.png"}, fixture.temp.filePath("d5"));
+        const QByteArray earlier = "the user's own";
+        testing::writeFile(folder + "/x.swf", earlier);
+        const QString users = testing::writeFile(folder + "/x (3).swf", earlier);
+        const QString located = throughALink ? fixture.temp.filePath("d5/") : fixture.output;
+        const QString done = QStringLiteral("Done.\r\rOutput SWF files are located in ") + located
+                             + QStringLiteral("\r\rSome images have the same name, so these movies were given new names:\r");
+
+        fixture.click();
+        fixture.verifyResultMessage(done + named + "/x (4).swf\r" + named + "/x (5).swf");
+        QCOMPARE(moviePictures(folder + "/x.swf"), QList<QImage>{picture(1)});
+        QCOMPARE(moviePictures(folder + "/x (4).swf"), QList<QImage>{picture(2)});
+        QCOMPARE(moviePictures(folder + "/x (2).swf"), QList<QImage>{picture(3)});
+        QCOMPARE(moviePictures(folder + "/x (5).swf"), QList<QImage>{picture(4)});
+        QCOMPARE(readAll(users), earlier);
+        fixture.verifyIdle();
+
+        // Again: x.swf and x (2).swf are replaced as first movies of their names; the
+        // renamed ones go past every file now there.
+        fixture.platform.messages.clear();
+        fixture.click();
+        fixture.verifyResultMessage(done + named + "/x (6).swf\r" + named + "/x (7).swf");
+        QCOMPARE(moviePictures(folder + "/x (4).swf"), QList<QImage>{picture(2)});
+        QCOMPARE(moviePictures(folder + "/x (7).swf"), QList<QImage>{picture(4)});
+        QCOMPARE(readAll(users), earlier);
+    }
+
+    // A renamed movie whose name would pass NAME_MAX (255 bytes) has its stem shortened by
+    // whole characters, never inside a UTF-8 sequence, and is written.
+    void renamedNamesFitNameMax_data()
+    {
+        QTest::addColumn<QString>("stem");
+        QTest::addColumn<QString>("renamedStem");
+        QTest::newRow("one byte each") << QString(251, QLatin1Char('a')) << QString(247, QLatin1Char('a'));
+        // 2 bytes each: 251 bytes cannot end a name, 246 can.
+        QTest::newRow("two bytes each") << QString(125, QChar(0xE9)) + QStringLiteral("b")
+                                        << QString(123, QChar(0xE9));
+        // 4 bytes each (a surrogate pair in the text).
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("four bytes each") << QStringLiteral("ab") + face.repeated(62) << QStringLiteral("ab") + face.repeated(61);
+    }
+    void renamedNamesFitNameMax()
+    {
+        QFETCH(QString, stem);
+        QFETCH(QString, renamedStem);
+        ConvertFixture fixture;
+        Form1& form = fixture.start();
+        fixture.mode(form.Option2, form.Option3);
+        fixture.add({stem + ".png"}, fixture.temp.filePath("d1"));
+        fixture.add({stem + ".png"}, fixture.temp.filePath("d2"));
+        fixture.click();
+        const QString renamed = fixture.output + "/" + renamedStem + " (2).swf";
+        QVERIFY(QFile::encodeName(renamedStem + " (2).swf").size() <= 255);
+        fixture.verifyResultMessage("Done.\r\rOutput SWF files are located in " + fixture.output
+                                    + "\r\rSome images have the same name, so these movies were given new names:\r"
+                                    + renamed);
+        QCOMPARE(moviePictures(fixture.output + "/" + stem + ".swf"), QList<QImage>{picture(1)});
+        QCOMPARE(moviePictures(renamed), QList<QImage>{picture(2)});
     }
 
     void renamedMoviesAreNamedUpToTen()
@@ -749,7 +836,8 @@ private slots:
         for (int i = 1; i <= 13; ++i)
             fixture.add({"x.png"}, fixture.temp.filePath(QStringLiteral("d%1").arg(i)));
         fixture.click();
-        QStringList lines{"Done.", "", "Output SWF files are located in " + fixture.output, ""};
+        QStringList lines{"Done.", "", "Output SWF files are located in " + fixture.output, "",
+                          "Some images have the same name, so these movies were given new names:"};
         for (int k = 2; k <= 11; ++k)
             lines << fixture.output + QStringLiteral("/x (%1).swf").arg(k);
         lines << QStringLiteral("and 2 more");
@@ -758,18 +846,23 @@ private slots:
         QCOMPARE(moviePictures(fixture.output + "/x (13).swf"), QList<QImage>{picture(13)});
     }
 
-    // Many to one hands png2swf its inputs in a list file: NUL-separated, the names' bytes
-    // unchanged, readable by the user only, and gone when the run ends, also after a failure.
-    void manyToOneUsesAPrivateListFile_data()
+    // Many to one hands png2swf its inputs on its standard input: NUL-separated, the names'
+    // bytes unchanged. The list has no name in the temporary folder, not even while png2swf
+    // runs, so nothing is left there whatever ends the window (a crash, SIGKILL).
+    void manyToOneHandsTheListOnStandardInput_data()
     {
         QTest::addColumn<bool>("withABadFile");
         QTest::newRow("converts") << false;
         QTest::newRow("fails") << true;
     }
-    void manyToOneUsesAPrivateListFile()
+    void manyToOneHandsTheListOnStandardInput()
     {
         QFETCH(bool, withABadFile);
         ConvertFixture fixture;
+        const QString temporary = fixture.temp.filePath("tmp");
+        QVERIFY(QDir().mkpath(temporary));
+        testing::EnvironmentGuard environment;
+        environment.set("TMPDIR", QFile::encodeName(temporary));
         Form1& form = fixture.start(ConvertFixture::Converter::Recording);
         fixture.mode(form.Option1, form.Option3);
         QStringList inputs = fixture.add({"two\nlines.png", "quote\"d 'both'.png", "-o.png", "-r2.png", "--.png",
@@ -784,10 +877,10 @@ private slots:
         for (const QString& input : inputs)
             expectedList += QFile::encodeName(input) + '\0';
         QCOMPARE(readAll(fixture.report + "/list"), expectedList);
-        QCOMPARE(readAll(fixture.report + "/mode"), QByteArray("600\n"));
-        const QString listFile = QString::fromUtf8(readAll(fixture.report + "/path"));
-        QVERIFY(!listFile.isEmpty());
-        QVERIFY2(!QFile::exists(listFile), qPrintable(listFile));
+        QCOMPARE(readAll(fixture.report + "/arguments"),
+                 "-r\n2\n-o\n" + QFile::encodeName(fixture.output) + "/output.swf\n--files-from\n-\n-0\n");
+        QCOMPARE(readAll(fixture.report + "/temporary"), QByteArray());
+        QCOMPARE(QDir(temporary).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
         const QString movie = fixture.output + "/output.swf";
         if (withABadFile) {
             QCOMPARE(fixture.platform.messages.size(), 1);

@@ -145,41 +145,44 @@ private slots:
     }
 
     // A settings file that cannot be written (here a folder stands where it belongs, which
-    // stops root as well) is told once per start, naming the file and the reason; the
-    // choices still apply.
+    // stops root as well) is told in one box, naming the file and the reason, however many
+    // handlers meet it; the choices still apply. Once a save succeeds, a later failure is
+    // told again. (Before, a start showed two boxes for the one failure, and each trapping
+    // handler one more.)
     void settingsThatCannotBeSavedAreToldOnce()
     {
         FormFixture fixture;
         QVERIFY(QDir().mkpath(fixture.settingsFile));
         Form1& form = fixture.create();
         form.Form_Load();
-        const QString told = "Settings could not be saved to " + fixture.settingsFile + ": "
-                             + qt_error_string(EISDIR)
-                             + "\r\rYour choices apply until the program ends, but they will not be remembered.";
-        // The load's own save (the sample snapshot) goes through its trap, the restored
-        // texts' saves through the one message.
-        QStringList texts = fixture.platform.messageTexts();
-        QCOMPARE(texts.filter("Form_Load at line 108").size(), 1);
-        QCOMPARE(texts.filter(told).size(), 1);
+        const QString reason = "Settings could not be saved to " + fixture.settingsFile + ": " + qt_error_string(EISDIR);
+        // The load's own save (the sample snapshot) goes through its trap; the restored
+        // texts' saves stay silent.
+        QCOMPARE(fixture.platform.messageTexts().size(), 1);
+        QVERIFY(fixture.platform.messageTexts()[0].startsWith(reason + "\r\nin Velmora2021/08/31.Form1.Form_Load at line 108"));
         QCOMPARE(fixture.platform.messages.last().icon, MessageIcon::Exclamation);
-        QCOMPARE(fixture.platform.messages.last().title, QStringLiteral("Velmora"));
-        const qsizetype shown = fixture.platform.messages.size();
 
         form.show();
         QTest::keyClicks(form.Text1, "25");
         QTest::mouseClick(form.Option2, Qt::LeftButton);
         QTest::mouseClick(form.Option4, Qt::LeftButton);
         form.Text2->setText("/tmp/");
-        QCOMPARE(fixture.platform.messages.size(), shown);
-        QVERIFY(form.Option2->isChecked() && !form.Frame2->isEnabled());
-
-        // A trapping handler reports the failure itself, at its line.
         fixture.platform.inputAnswers.enqueue("png");
         QTest::mouseClick(form.PushButton4, Qt::LeftButton);
-        QCOMPARE(fixture.platform.messages.size(), shown + 1);
-        QVERIFY(fixture.platform.messages.last().text.startsWith("Settings could not be saved to "
-                                                                 + fixture.settingsFile));
-        QVERIFY(fixture.platform.messages.last().text.contains("PushButton4_Click at line 100\r\r"));
+        QCOMPARE(fixture.platform.messages.size(), 1);
+        QVERIFY(form.Option2->isChecked() && !form.Frame2->isEnabled());
+
+        // The store mends, a save succeeds; a new failure is a new box.
+        QVERIFY(QDir(fixture.settingsFile).removeRecursively());
+        QTest::keyClicks(form.Text1, "0");
+        QCOMPARE(fixture.stored("Delay"), form.Text1->text());
+        QVERIFY(QFile::remove(fixture.settingsFile));
+        QVERIFY(QDir().mkpath(fixture.settingsFile));
+        QTest::keyClicks(form.Text1, "0");
+        QTest::keyClicks(form.Text1, "0");
+        QCOMPARE(fixture.platform.messageTexts().mid(1),
+                 QStringList{reason + "\r\rYour choices apply until the program ends, but they will not be remembered."});
+        QCOMPARE(fixture.platform.messages.last().title, QStringLiteral("Velmora"));
     }
 };
 

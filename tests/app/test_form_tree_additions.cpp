@@ -6,6 +6,7 @@
 
 #include "TestFiles.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -119,6 +120,56 @@ private slots:
         // Only the samples' question was asked, once per click.
         const int questions = other == "samples" ? 1 : other == "samples twice" ? 2 : 0;
         QCOMPARE(fixture.platform.messages.size(), questions);
+    }
+
+    // Clear List while a dropped tree is read drops the rows still on their way, the
+    // samples waiting behind the tree too, and ends the walk; files added after the clear
+    // land. Start Converting meanwhile converts nothing and says files are still being
+    // added (not "No files added."). Before, the list ended with the whole tree, the
+    // samples and the files.
+    void clearingWhileATreeArrives()
+    {
+        FormFixture fixture;
+        makeTree(fixture.programPath("Samples"), {"s1.png", "s2.png"});
+        Form1& form = fixture.load();
+        form.show();
+        const QString root = fixture.temp.filePath("tree");
+        constexpr int Folders = 50;
+        for (int i = 0; i < Folders; ++i)
+            writeFile(root + QStringLiteral("/f%1/x.png").arg(i, 2, 10, QLatin1Char('0')));
+        const QStringList chosen{writeFile(fixture.temp.filePath("p.png")), writeFile(fixture.temp.filePath("q.png"))};
+
+        int turnsAfterTheClear = -1;
+        QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance();
+        connect(loop, &QAbstractEventDispatcher::awake, this, [&] {
+            if (turnsAfterTheClear >= 0)
+                ++turnsAfterTheClear;
+        });
+        bool cleared = false;
+        QMetaObject::Connection first = connect(&form.ListView1->rows(), &FileListModel::rowsInserted, this, [&] {
+            disconnect(first);
+            QTimer::singleShot(0, this, [&] {
+                cleared = true;
+                QTest::mouseClick(form.PushButton7, Qt::LeftButton);
+                QTest::mouseClick(form.PushButton6, Qt::LeftButton);
+                turnsAfterTheClear = 0;
+                QCOMPARE(fixture.rows(), QStringList());
+                fixture.platform.fileAnswers.enqueue(chosen);
+                QTest::mouseClick(form.PushButton3, Qt::LeftButton);
+                QTest::mouseClick(form.PushButton5, Qt::LeftButton);
+            });
+        });
+        drop(form, {root});
+
+        QVERIFY(cleared);
+        QCOMPARE(fixture.rows(), chosen);
+        // The walk ended: it did not go on through the other folders, a turn each.
+        QVERIFY2(turnsAfterTheClear < Folders / 2, qPrintable(QString::number(turnsAfterTheClear)));
+        const QStringList texts = fixture.platform.messageTexts();
+        QCOMPARE(texts.size(), 2); // the samples' question, then Start Converting's answer
+        QCOMPARE(texts[1], QStringLiteral("Files are still being added to the list.\r\r"
+                                          "Please press Start Converting again when they are all listed."));
+        QCOMPARE(form.mousePointer(), MousePointer::Default);
     }
 };
 

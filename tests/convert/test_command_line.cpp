@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace velmora;
 
 namespace {
@@ -276,14 +278,13 @@ private slots:
         InputList inputs;
         inputs.append(QStringLiteral("/pics/a.png"));
         inputs.append(QStringLiteral("/pics/b.png"));
-        inputs.listFile = QStringLiteral("/tmp/velmora-inputs-x.list");
         const ConverterCommand command =
             ManyToOneCommand(ToolPath(QStringLiteral("/opt/conv")), QStringLiteral("0.5"), inputs, output, QLocale::c());
         QCOMPARE(command.text,
                  QStringLiteral(R"("/opt/conv/png2swf" -r 2 "/pics/a.png" "/pics/b.png"  -o "/out/output.swf")"));
         QCOMPARE(command.program, Tool);
         QCOMPARE(command.arguments,
-                 (QStringList{"-r", "2", "-o", "/out/output.swf", "--files-from", "/tmp/velmora-inputs-x.list", "-0"}));
+                 (QStringList{"-r", "2", "-o", "/out/output.swf", "--files-from", "-", "-0"}));
         QCOMPARE(inputs.nulSeparated, QByteArray("/pics/a.png\0/pics/b.png\0", 24));
 
         InputList one;
@@ -384,15 +385,18 @@ private slots:
         inputs.append(QStringLiteral("/pics/first.png"));
         inputs.append(path);
         inputs.append(QStringLiteral("/pics/last.png"));
-        const InputListFile listFile(inputs.nulSeparated);
-        inputs.listFile = listFile.path();
         const ConverterCommand many = ManyToOneCommand(Tool, QStringLiteral("0.5"), inputs, output, QLocale::c());
         QCOMPARE(many.program, Tool);
-        QCOMPARE(many.arguments, (QStringList{"-r", "2", "-o", output, "--files-from", listFile.path(), "-0"}));
+        QCOMPARE(many.arguments, (QStringList{"-r", "2", "-o", output, "--files-from", "-", "-0"}));
         QVERIFY(many.text.contains(QStringLiteral(" \"") + path + QStringLiteral("\" ")));
 
-        // png2swf reads the very paths back from the list file.
+        // png2swf reads the very paths back from the list file on its standard input.
+        const InputListFile listFile(inputs.nulSeparated);
+        const int standardInput = ::dup(STDIN_FILENO);
+        QVERIFY(::dup2(listFile.descriptor(), STDIN_FILENO) == STDIN_FILENO);
         png2swf::Options parsed = parseAsConverter(many.arguments);
+        ::dup2(standardInput, STDIN_FILENO);
+        ::close(standardInput);
         QCOMPARE(parsed.inputs, toStd({"/pics/first.png", path, "/pics/last.png"}));
         QCOMPARE(parsed.output, output.toStdString());
         QCOMPARE(parsed.rate, 2.0);

@@ -15,18 +15,18 @@ MessageAnswer ScriptedPlatform::messageBox(QWidget*, const QString& text, const 
     return buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
 }
 
-void ScriptedPlatform::openUrl(const QString& address)
+void ScriptedPlatform::openUrl(QWidget*, const QString& address, const OpenFailed& failed)
 {
     openedUrls << address;
-    if (!openFailure.isEmpty())
-        throw Failure(openFailure);
+    if (!openFailure.isEmpty() && failed)
+        failed(Failure(openFailure));
 }
 
-void ScriptedPlatform::openFolder(const QString& path)
+void ScriptedPlatform::openFolder(QWidget*, const QString& path, const OpenFailed& failed)
 {
     openedFolders << path;
-    if (!openFailure.isEmpty())
-        throw Failure(openFailure);
+    if (!openFailure.isEmpty() && failed)
+        failed(Failure(openFailure));
 }
 
 QString ScriptedPlatform::inputBox(QWidget*, const QString& prompt, const QString& title,

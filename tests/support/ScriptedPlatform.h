@@ -58,11 +58,12 @@ public:
                      const QString& defaultText) override;
     QStringList openFileNames(QWidget*, const QString& title, const QString& filter) override;
     QString browseForFolder(QWidget*, const QString& title, const QString& startFolder) override;
-    // Set: opening an address or folder fails with this reason (after recording it).
+    // Set: opening an address or folder fails with this reason (after recording it), told
+    // at once.
     QString openFailure;
 
-    void openUrl(const QString& address) override;
-    void openFolder(const QString& path) override;
+    void openUrl(QWidget* owner, const QString& address, const OpenFailed& failed) override;
+    void openFolder(QWidget* owner, const QString& path, const OpenFailed& failed) override;
     int secondsSinceMidnight() override { return clockSeconds; }
     void seedRandom(unsigned seed) override { seeds << seed; }
     double randomFraction() override;
