@@ -4,18 +4,8 @@
 # "Preview Animation…" chosen, the preview paused on its third picture.
 # Usage: scripts/preview-screenshot.sh [OUT.png]  (after make build)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-out=$(realpath -m "${1:-$root/docs/preview.png}")
-velmora=${VELMORA:-$root/build/velmora}
-[ -x "$velmora" ] || { echo "build first: make build" >&2; exit 1; }
-
-if [ -z "${SCREENSHOT_IN_XVFB:-}" ]; then
-  SCREENSHOT_IN_XVFB=1 VELMORA=$velmora exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$out"
-fi
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/Desktop"
+SCREEN=1024x768 DEFAULT_OUT=preview.png
+source "$(dirname "$0")/screenshot-prologue.sh"
 HOME=$home XDG_CONFIG_HOME=$home/.config "$velmora" "$(dirname "$velmora")/Samples" &
 pid=$!
 sleep 2

@@ -2,18 +2,8 @@
 # Takes the README screenshot: the window under Xvfb, as a new user sees it after
 # "Load Sample/Example Files". Usage: scripts/screenshot.sh [OUT.png]  (after make build)
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-out=$(realpath -m "${1:-$root/docs/screenshot.png}")
-velmora=${VELMORA:-$root/build/velmora}
-[ -x "$velmora" ] || { echo "build first: make build" >&2; exit 1; }
-
-if [ -z "${SCREENSHOT_IN_XVFB:-}" ]; then
-  SCREENSHOT_IN_XVFB=1 VELMORA=$velmora exec xvfb-run -a -s "-screen 0 800x700x24" "$0" "$out"
-fi
-
-home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
-mkdir -p "$home/Desktop"
+SCREEN=800x700 DEFAULT_OUT=screenshot.png
+source "$(dirname "$0")/screenshot-prologue.sh"
 HOME=$home XDG_CONFIG_HOME=$home/.config "$velmora" &
 pid=$!
 sleep 2

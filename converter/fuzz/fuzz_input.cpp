@@ -71,6 +71,16 @@ void check_patch(const RgbaImage& shown, const RgbaImage& now) {
         }
 }
 
+RgbaImage copy_of(const RgbaImage& img) {
+    RgbaImage c;
+    c.width = img.width;
+    c.height = img.height;
+    c.pixels = allocate_pixels(img.width, img.height, 4);
+    c.capacity = img.size();
+    std::memcpy(c.pixels.get(), img.pixels.get(), img.size());
+    return c;
+}
+
 // The image against the previous input of the same size, and against a copy of itself
 // with some pixels changed (colour, alpha or both, chosen by the data).
 void check_changes(const RgbaImage& img, const std::uint8_t* data, std::size_t size) {
@@ -79,12 +89,7 @@ void check_changes(const RgbaImage& img, const std::uint8_t* data, std::size_t s
         check_patch(before, img);
         check_patch(img, before);
     }
-    RgbaImage other;
-    other.width = img.width;
-    other.height = img.height;
-    other.pixels = allocate_pixels(img.width, img.height, 4);
-    other.capacity = img.size();
-    std::memcpy(other.pixels.get(), img.pixels.get(), img.size());
+    RgbaImage other = copy_of(img);
     const std::uint8_t step = size ? data[size / 2] : 0;
     for (std::size_t i = step % 7; i < img.size(); i += 4 * (1 + step % 13)) other.pixels[i] ^= static_cast<std::uint8_t>(step | 1);
     check_patch(img, other);
@@ -158,16 +163,6 @@ RgbaImage small_image(ByteSource& in) {
                                    : std::uint8_t(b % 4 * 85);
     }
     return img;
-}
-
-RgbaImage copy_of(const RgbaImage& img) {
-    RgbaImage c;
-    c.width = img.width;
-    c.height = img.height;
-    c.pixels = allocate_pixels(img.width, img.height, 4);
-    c.capacity = img.size();
-    std::memcpy(c.pixels.get(), img.pixels.get(), img.size());
-    return c;
 }
 
 bool same_image(const RgbaImage& a, const RgbaImage& b) {
