@@ -211,13 +211,16 @@ void play_and_check(bool whole_frames, const std::vector<RgbaImage>& images, con
         const Shape* over = patch ? &shapes.at(patch) : nullptr;
         for (std::uint32_t y = 0; y < want.height; ++y)
             for (std::uint32_t x = 0; x < want.width; ++x) {
-                std::uint32_t p = pixel(base, std::size_t(y) * want.width + x);
+                // Over the white stage: the whole image, and over it a patch pixel, which is
+                // opaque or clear.
+                std::uint32_t p = over_white(pixel(base, std::size_t(y) * want.width + x));
                 if (over && x >= over->box.x && y >= over->box.y && x < over->box.x + over->box.w &&
                     y < over->box.y + over->box.h) {
                     const std::uint32_t q = pixel(over->pixels, std::size_t(y - over->box.y) * over->box.w + x - over->box.x);
-                    if (q >> 24) p = q;
+                    if (q >> 24 == 0xFF) p = q;
+                    else if (q != 0) __builtin_trap();
                 }
-                if (!same(p, pixel(want, std::size_t(y) * want.width + x))) __builtin_trap();
+                if (p != over_white(pixel(want, std::size_t(y) * want.width + x))) __builtin_trap();
             }
     }
 }
