@@ -1,7 +1,9 @@
 // Preloaded into png2swf (LD_PRELOAD) by tests, to reach what a machine rarely does:
 //   PNG2SWF_FAULT_NO_TMPFILE=1        open(O_TMPFILE) fails as on a file system without
 //                                     anonymous files, so the named temporary file is used
-//   PNG2SWF_FAULT_SIGNAL_IN_RENAME=N  signal N is raised just before each rename()
+//   PNG2SWF_FAULT_SIGNAL_IN_RENAME=N  signal N is raised just before each rename() and
+//                                     renameat() (the named temporary file is renamed
+//                                     relative to its folder)
 #include <dlfcn.h>
 
 #include <cerrno>
@@ -31,6 +33,10 @@ int open_with(const char* name, const char* path, int flags, va_list args) {
     return next<OpenFunction>(name)(path, flags, mode);
 }
 
+void raise_signal_in_rename() {
+    if (const char* sig = std::getenv("PNG2SWF_FAULT_SIGNAL_IN_RENAME")) std::raise(std::atoi(sig));
+}
+
 }  // namespace
 
 extern "C" {
@@ -52,8 +58,13 @@ int open64(const char* path, int flags, ...) {
 }
 
 int rename(const char* from, const char* to) {
-    if (const char* sig = std::getenv("PNG2SWF_FAULT_SIGNAL_IN_RENAME")) std::raise(std::atoi(sig));
+    raise_signal_in_rename();
     return next<int (*)(const char*, const char*)>("rename")(from, to);
+}
+
+int renameat(int from_folder, const char* from, int to_folder, const char* to) {
+    raise_signal_in_rename();
+    return next<int (*)(int, const char*, int, const char*)>("renameat")(from_folder, from, to_folder, to);
 }
 
 }  // extern "C"

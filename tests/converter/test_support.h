@@ -69,7 +69,7 @@ struct RunResult {
 // `faults`: system calls made to fail or to be interrupted (see FaultSetup).
 struct FaultSetup {
     bool no_anonymous_files = false;  // open(O_TMPFILE) fails as on a file system without them
-    int signal_in_rename = 0;         // this signal is raised just before rename() runs
+    int signal_in_rename = 0;         // this signal is raised just before rename() or renameat() runs
 };
 struct RunSetup {
     bool as_nobody = false;
