@@ -73,11 +73,7 @@ void check_patch(const RgbaImage& shown, const RgbaImage& now) {
 
 RgbaImage copy_of(const RgbaImage& img) {
     RgbaImage c;
-    c.width = img.width;
-    c.height = img.height;
-    c.pixels = allocate_pixels(img.width, img.height, 4);
-    c.capacity = img.size();
-    std::memcpy(c.pixels.get(), img.pixels.get(), img.size());
+    copy_image(img, c);
     return c;
 }
 
@@ -102,9 +98,7 @@ void check_changes(const RgbaImage& img, const std::uint8_t* data, std::size_t s
 void check_stored_bitmap(const RgbaImage& img) {
     static Deflater deflater;
     static Scratch filtered;
-    RgbaImage copy;
-    resize_image(copy, img.width, img.height);
-    std::memcpy(copy.pixels.get(), img.pixels.get(), img.size());
+    RgbaImage copy = copy_of(img);
     StoredBitmap stored = store_bitmap(copy, false, deflater, filtered);
     if (!stored.png) return;
     if (has_partial_alpha(img)) __builtin_trap();
@@ -151,10 +145,8 @@ struct ByteSource {
 
 RgbaImage small_image(ByteSource& in) {
     RgbaImage img;
-    img.width = 1 + in.next() % 4;
-    img.height = 1 + in.next() % 3;
-    img.pixels = allocate_pixels(img.width, img.height, 4);
-    img.capacity = img.size();
+    const std::uint32_t width = 1 + in.next() % 4;
+    resize_image(img, width, 1 + in.next() % 3);
     const std::uint8_t style = in.next();
     for (std::size_t i = 0; i < img.size(); ++i) {
         const std::uint8_t b = in.next();
@@ -163,10 +155,6 @@ RgbaImage small_image(ByteSource& in) {
                                    : std::uint8_t(b % 4 * 85);
     }
     return img;
-}
-
-bool same_image(const RgbaImage& a, const RgbaImage& b) {
-    return a.width == b.width && a.height == b.height && std::memcmp(a.pixels.get(), b.pixels.get(), a.size()) == 0;
 }
 
 // A defined shape: its pixels and where a patch lies.

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -249,9 +248,7 @@ bool same_pixels(const MoviePlan::Image& earlier, const MoviePlan::Image& now, W
     } catch (const Failure&) {
         return false;
     }
-    const RgbaImage& a = memory.patch;
-    const RgbaImage& b = memory.pixels;
-    return a.width == b.width && a.height == b.height && std::memcmp(a.pixels.get(), b.pixels.get(), b.size()) == 0;
+    return same_image(memory.patch, memory.pixels);
 }
 
 std::vector<std::size_t> first_of_each(const MoviePlan& plan) {

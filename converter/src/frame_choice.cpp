@@ -2,7 +2,6 @@
 
 #include "failure.h"
 
-#include <cstring>
 #include <utility>
 
 namespace png2swf {
@@ -47,11 +46,6 @@ void FrameChooser::account(std::size_t index, bool stored_whole) {
     if (stored_whole || last_use_[file] == index) --files_still_needing_ids_;
 }
 
-void FrameChooser::copy_image(const RgbaImage& from, RgbaImage& to) {
-    resize_image(to, from.width, from.height);
-    std::memcpy(to.pixels.get(), from.pixels.get(), from.size());
-}
-
 void FrameChooser::remember_whole(const RgbaImage& pixels) {
     whole_known_ = !whole_frames_;  // whole images never get patches then
     if (whole_known_) copy_image(pixels, whole_);
@@ -63,9 +57,7 @@ void FrameChooser::remember_whole(const RgbaImage& pixels) {
 bool FrameChooser::confirmed(std::size_t earlier, std::size_t index, const RgbaImage& pixels, std::uint16_t shape_id,
                              const SameContent& same_as) const {
     if (file_of_[earlier] == file_of_[index]) return true;
-    if (shape_id != 0 && shape_id == whole_shape_ && whole_known_)
-        return whole_.width == pixels.width && whole_.height == pixels.height &&
-               std::memcmp(whole_.pixels.get(), pixels.pixels.get(), pixels.size()) == 0;
+    if (shape_id != 0 && shape_id == whole_shape_ && whole_known_) return same_image(whole_, pixels);
     return same_as(earlier);
 }
 
@@ -98,8 +90,7 @@ FrameChoice FrameChooser::choose(std::size_t index, RgbaImage* pixels, const Ima
     }
 
     const RgbaImage& previous = previous_is_whole_ ? whole_ : previous_;
-    if (!whole_frames_ && previous_known_ && hash == previous_hash_ && previous.width == pixels->width &&
-        previous.height == pixels->height && std::memcmp(previous.pixels.get(), pixels->pixels.get(), pixels->size()) == 0) {
+    if (!whole_frames_ && previous_known_ && hash == previous_hash_ && same_image(previous, *pixels)) {
         c.kind = FrameChoice::kRepeat;
         account(index, previous_is_whole_);
         return c;

@@ -84,7 +84,6 @@ private:
     void remember_whole(const RgbaImage& pixels);
     bool confirmed(std::size_t earlier, std::size_t index, const RgbaImage& pixels, std::uint16_t shape_id,
                    const SameContent& same_as) const;
-    static void copy_image(const RgbaImage& from, RgbaImage& to);
 
     const bool whole_frames_;
     const std::vector<std::size_t> file_of_;

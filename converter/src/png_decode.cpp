@@ -31,6 +31,15 @@ void resize_image(RgbaImage& image, std::uint32_t width, std::uint32_t height) {
     image.capacity = image.size();
 }
 
+void copy_image(const RgbaImage& from, RgbaImage& to) {
+    resize_image(to, from.width, from.height);
+    std::memcpy(to.pixels.get(), from.pixels.get(), from.size());
+}
+
+bool same_image(const RgbaImage& a, const RgbaImage& b) {
+    return a.width == b.width && a.height == b.height && std::memcmp(a.pixels.get(), b.pixels.get(), a.size()) == 0;
+}
+
 namespace {
 
 // State shared with libpng's callbacks. Plain data only: libpng reports errors with

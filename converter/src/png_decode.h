@@ -46,4 +46,11 @@ std::unique_ptr<std::uint8_t[]> allocate_pixels(std::uint32_t width, std::uint32
 // enough; the pixels are left undefined. Throws Failure like allocate_pixels().
 void resize_image(RgbaImage& image, std::uint32_t width, std::uint32_t height);
 
+// Makes `to` a copy of `from`, keeping its buffer when that is large enough. Throws
+// Failure like allocate_pixels().
+void copy_image(const RgbaImage& from, RgbaImage& to);
+
+// Whether `a` and `b` have the same size and the same bytes in every pixel.
+bool same_image(const RgbaImage& a, const RgbaImage& b);
+
 }  // namespace png2swf

@@ -12,7 +12,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <cstring>
 #include <thread>
 
 using namespace testing_png2swf;
@@ -23,10 +22,7 @@ namespace {
 
 RgbaImage grey_picture(std::uint32_t w, std::uint32_t h) {
     RgbaImage img;
-    img.width = w;
-    img.height = h;
-    img.pixels = png2swf::allocate_pixels(w, h, 4);
-    img.capacity = img.size();
+    png2swf::resize_image(img, w, h);
     for (std::size_t i = 0; i < img.size(); ++i) img.pixels[i] = (i % 4 == 3) ? 255 : 128;
     return img;
 }
@@ -48,13 +44,9 @@ RgbaImage noise_picture(std::uint32_t w, std::uint32_t h) {
 }
 
 RgbaImage copy(const RgbaImage& img) {
-    RgbaImage c = grey_picture(img.width, img.height);
-    std::memcpy(c.pixels.get(), img.pixels.get(), img.size());
+    RgbaImage c;
+    png2swf::copy_image(img, c);
     return c;
-}
-
-bool same_pixels(const RgbaImage& a, const RgbaImage& b) {
-    return a.width == b.width && a.height == b.height && std::memcmp(a.pixels.get(), b.pixels.get(), a.size()) == 0;
 }
 
 // Chooses every picture in turn, each its own file, the last with the hash of picture
@@ -69,7 +61,7 @@ FrameChoice choose_all(const std::vector<const RgbaImage*>& pictures, std::size_
         const bool forged = i + 1 == pictures.size();
         const png2swf::ImageHash hash = png2swf::image_hash(*pictures[forged ? hash_of : i]);
         const png2swf::SameContent same_as = [&](std::size_t earlier) {
-            return same_pixels(*pictures[earlier], *pictures[i]);
+            return png2swf::same_image(*pictures[earlier], *pictures[i]);
         };
         RgbaImage pixels = copy(*pictures[i]);
         last = chooser.choose(i, &pixels, hash, patch, same_as);
