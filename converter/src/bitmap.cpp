@@ -217,8 +217,7 @@ RawBitmap raw_bitmap(RgbaImage& image, Scratch* scratch) {
     return raw;
 }
 
-LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t try_both_pixels, Scratch output,
-                               int level) {
+LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t try_both_pixels, Scratch output) {
     LosslessBitmap out;
     out.width = image.width;
     out.height = image.height;
@@ -227,12 +226,12 @@ LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater, std::size_t
     out.format = raw.format;
     out.table_entries = raw.table_entries;
     out.zlib_data = std::move(output);
-    out.zlib_size = deflater.zlib(raw.data, raw.size, out.zlib_data, level);
+    out.zlib_size = deflater.zlib(raw.data, raw.size, out.zlib_data);
     if (raw.format == 3 && std::size_t(image.width) * image.height <= try_both_pixels) {
         raw.owned.reset();
         to_format5(image, out.with_alpha);
         Scratch data5;
-        const std::size_t size5 = deflater.zlib(image.pixels.get(), image.size(), data5, level);
+        const std::size_t size5 = deflater.zlib(image.pixels.get(), image.size(), data5);
         if (size5 < out.zlib_size + 1) {  // format 3 has one more header byte
             out.format = 5;
             out.table_entries = 0;

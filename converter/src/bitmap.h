@@ -66,8 +66,6 @@ public:
 
     // The level zlib() uses for `data`.
     int level_for(const std::uint8_t* data, std::size_t size);
-    // The level for data whose samples compress `ratio`:1 (see sample_ratio).
-    int level_for_ratio(double ratio) const;
     // The level for filtered PNG rows: as level_for, but kLevelFilteredGraphics for graphics.
     int level_for_filtered(const std::uint8_t* data, std::size_t size);
 
@@ -78,6 +76,8 @@ public:
 
 private:
     libdeflate_compressor* compressor(int level);
+    // The level for data whose samples compress `ratio`:1 (see sample_ratio).
+    int level_for_ratio(double ratio) const;
 
     Scratch mapped_;
     int fixed_level_;
@@ -100,10 +100,9 @@ struct LosslessBitmap {
 inline constexpr std::size_t kTryBothFormatsPixels = 1u << 16;
 
 // Encodes `image`, reusing (and clobbering) its pixel buffer; `output` is memory that may
-// be reused for the compressed data. `level` overrides the deflater's choice.
+// be reused for the compressed data.
 LosslessBitmap encode_lossless(RgbaImage& image, Deflater& deflater,
-                               std::size_t try_both_pixels = kTryBothFormatsPixels, Scratch output = {},
-                               int level = kAdaptiveLevel);
+                               std::size_t try_both_pixels = kTryBothFormatsPixels, Scratch output = {});
 
 // The uncompressed data of the tag: colour table and padded index rows (format 3) when
 // there are at most 256 colours, else 32-bit pixels (format 5, converted in place).

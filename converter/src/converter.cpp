@@ -208,11 +208,10 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
                     swf::define_bits_jpeg2_head(out.head, choice.bitmap_id, static_cast<std::uint32_t>(embedded_size));
                     out.data = std::move(recycled);
                     out.data_size = embedded_size;
-                    swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, w, h);
                 } else {
                     add_bitmap(out, memory.pixels, choice.bitmap_id, whole_frames, deflater, memory, std::move(recycled));
-                    swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, w, h);
                 }
+                swf::define_bitmap_shape(out.tail, choice.shape_id, choice.bitmap_id, w, h);
                 break;
             case FrameChoice::kPatch:
                 add_bitmap(out, memory.patch, choice.bitmap_id, whole_frames, deflater, memory, std::move(recycled));
@@ -237,7 +236,7 @@ FrameBytes build_frame(const MoviePlan& plan, std::size_t index, bool whole_fram
 
 // Whether `earlier` shows the pixels that `now`, just decoded into memory.pixels, holds:
 // the same bytes, or else the same pixels once decoded into memory.patch (free until the
-// chooser lays out a patch, which it does only after this check). A file that
+// chooser writes a patch, which it does only after this check). A file that
 // can no longer be read counts as different, so the image is stored again.
 bool same_pixels(const MoviePlan::Image& earlier, const MoviePlan::Image& now, WorkerMemory& memory) {
     if (same_bytes(earlier.path, now.path)) return true;

@@ -22,7 +22,7 @@ MemoryLimits current_memory_limits();
 // frames in flight (the pipeline's window of workers + 1, and the one being written),
 // each at most the raw size, and each worker's copy of the largest file read
 // (`file_bytes`).
-// When images are `compared` with the one before, each worker also lays out a patch (at
+// When images are `compared` with the one before, each worker also writes a patch (at
 // most the raw size) and filters PNG rows (at most 5 bytes a pixel, for images of up to
 // kPngMostPixels), and with more than one image the whole image and the picture shown
 // now are kept between images.
