@@ -1,6 +1,7 @@
 #include "input_file.h"
 
 #include "failure.h"
+#include "png_info.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -61,8 +62,7 @@ std::uint64_t InputFile::png_data_length() {
             if (block_size < 8) break;
         }
         const std::uint8_t* head = block + (pos - block_start);
-        const std::uint32_t length = std::uint32_t(head[0]) << 24 | std::uint32_t(head[1]) << 16 |
-                                     std::uint32_t(head[2]) << 8 | head[3];
+        const std::uint32_t length = read_be32(head);
         if (length > 0x7FFFFFFFu) break;
         pos += std::uint64_t(length) + 12;
         if (std::memcmp(head + 4, "IEND", 4) == 0) return std::min(pos, file_size);

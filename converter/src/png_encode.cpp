@@ -1,6 +1,7 @@
 #include "png_encode.h"
 
 #include "failure.h"
+#include "png_info.h"
 #include "swf.h"
 
 #include <libdeflate.h>
@@ -41,9 +42,8 @@ struct PngLayout {
 // Compresses the filtered rows and wraps them into a PNG file in `out`.
 std::size_t write_png_file(const PngLayout& layout, const std::uint8_t* rows, std::size_t rows_size,
                            Deflater& deflater, Scratch& out) {
-    constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
     auto chunk_size = [](std::size_t data) { return data ? 12 + data : 0; };
-    const std::size_t before = sizeof kSignature + chunk_size(13) + chunk_size(layout.palette.size()) +
+    const std::size_t before = sizeof kPngSignature + chunk_size(13) + chunk_size(layout.palette.size()) +
                                chunk_size(layout.alphas.size()) + 8;
     const std::size_t idat =
         deflater.zlib(rows, rows_size, out, deflater.level_for_filtered(rows, rows_size), before, 4 + 12);
@@ -55,8 +55,8 @@ std::size_t write_png_file(const PngLayout& layout, const std::uint8_t* rows, st
     ihdr[9] = layout.colour_type;
     ihdr[10] = ihdr[11] = ihdr[12] = 0;  // deflate, adaptive filtering, not interlaced
     std::uint8_t* p = out.data();
-    std::memcpy(p, kSignature, sizeof kSignature);
-    p = put_chunk(p + sizeof kSignature, "IHDR", ihdr, sizeof ihdr);
+    std::memcpy(p, kPngSignature, sizeof kPngSignature);
+    p = put_chunk(p + sizeof kPngSignature, "IHDR", ihdr, sizeof ihdr);
     if (!layout.palette.empty()) p = put_chunk(p, "PLTE", layout.palette.data(), layout.palette.size());
     if (!layout.alphas.empty()) p = put_chunk(p, "tRNS", layout.alphas.data(), layout.alphas.size());
     p = put_chunk(p, "IDAT", nullptr, idat);

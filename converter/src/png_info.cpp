@@ -11,18 +11,12 @@ namespace png2swf {
 
 namespace {
 
-const std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-
-std::uint32_t be32(const std::uint8_t* p) {
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
 bool chunk_crc_ok(const std::uint8_t* chunk, std::uint32_t length) {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
     if (length < 0x7FFFFFFF) return true;  // fuzzed data gets past the checksums
 #endif
     // CRC over type and data; it follows them.
-    return libdeflate_crc32(0, chunk + 4, std::size_t(length) + 4) == be32(chunk + 8 + length);
+    return libdeflate_crc32(0, chunk + 4, std::size_t(length) + 4) == read_be32(chunk + 8 + length);
 }
 
 bool valid_depth(std::uint8_t type, std::uint8_t depth) {
@@ -40,15 +34,15 @@ bool valid_depth(std::uint8_t type, std::uint8_t depth) {
 
 PngHeader read_png_header(const std::uint8_t* data, std::size_t size) {
     if (size == 0) throw Failure("not a PNG file (the file is empty)");
-    if (std::memcmp(data, kSignature, size < 8 ? size : 8) != 0) throw Failure("not a PNG file");
+    if (std::memcmp(data, kPngSignature, size < 8 ? size : 8) != 0) throw Failure("not a PNG file");
     if (size < kPngHeaderSize) throw Failure("truncated PNG data");
     const std::uint8_t* ihdr = data + 8;
-    if (std::memcmp(ihdr + 4, "IHDR", 4) != 0 || be32(ihdr) != 13)
+    if (std::memcmp(ihdr + 4, "IHDR", 4) != 0 || read_be32(ihdr) != 13)
         throw Failure("damaged PNG data (the IHDR header chunk is missing)");
     if (!chunk_crc_ok(ihdr, 13)) throw Failure("damaged PNG data (checksum error in the IHDR header chunk)");
     PngHeader h;
-    h.width = be32(ihdr + 8);
-    h.height = be32(ihdr + 12);
+    h.width = read_be32(ihdr + 8);
+    h.height = read_be32(ihdr + 12);
     h.bit_depth = ihdr[16];
     h.colour_type = ihdr[17];
     h.interlace = ihdr[20];
@@ -65,7 +59,7 @@ std::size_t check_png_chunks(const std::uint8_t* data, std::size_t size) {
     bool seen_idat = false;
     for (;;) {
         if (size - pos < 12) throw Failure("truncated PNG data");
-        const std::uint32_t length = be32(data + pos);
+        const std::uint32_t length = read_be32(data + pos);
         if (length > 0x7FFFFFFFu) throw Failure("damaged PNG data (invalid chunk length)");
         if (size - pos - 12 < length) throw Failure("truncated PNG data");
         const std::uint8_t* chunk = data + pos;

@@ -22,6 +22,14 @@ struct PngHeader {
     std::uint8_t interlace = 0;
 };
 
+// The eight bytes every PNG file starts with.
+inline constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+
+// A 32-bit number as PNG stores it (most significant byte first): chunk lengths, sizes.
+inline std::uint32_t read_be32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
 // Bytes of the signature plus the IHDR chunk: all that read_png_header needs.
 inline constexpr std::size_t kPngHeaderSize = 8 + 8 + 13 + 4;
 
