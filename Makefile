@@ -21,8 +21,9 @@ all: programs
 deps:
 	@scripts/install-deps.sh build
 
+# The test suite builds and checks the Debian package too.
 deps-test:
-	@scripts/install-deps.sh build test
+	@scripts/install-deps.sh build test deb
 
 # A first configure without the test packages leaves the tests out; `make test` turns them on.
 configure: deps

@@ -79,4 +79,4 @@ if grep -qE '^[EW]: |^I: [^ ]+: hardening-' <<<"$report"; then
   exit 1
 fi
 echo "PASS: $(basename "$deb"): no lintian errors, warnings or hardening notes"
-[ "$out" = "$work" ] || echo "Package: $deb"
+[ -z "${2:-}" ] || echo "Package: $deb"

@@ -22,8 +22,10 @@ if [[ " $* " == *" test "* ]] && ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'
   need_locale=true
 fi
 make_locale=(localedef -i de_DE -c -f UTF-8 de_DE.UTF-8)
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 
-if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null && { [ ${#missing[@]} -gt 0 ] || $need_locale; }; then
+if [ ${#sudo[@]} -gt 0 ] && ! command -v sudo >/dev/null && { [ ${#missing[@]} -gt 0 ] || $need_locale; }; then
   # No way to root from here: say what is missing and the one command that installs it.
   commands=()
   if [ ${#missing[@]} -gt 0 ]; then
@@ -39,8 +41,6 @@ if [ "$(id -u)" -ne 0 ] && ! command -v sudo >/dev/null && { [ ${#missing[@]} -g
   echo "  su -c '${joined# && }'" >&2
   exit 1
 fi
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing missing packages: ${missing[*]}"
   "${sudo[@]}" apt-get update -qq

@@ -6,11 +6,7 @@
 set -euo pipefail
 SCREEN=1024x768 DEFAULT_OUT=preview.png
 source "$(dirname "$0")/screenshot-prologue.sh"
-HOME=$home XDG_CONFIG_HOME=$home/.config "$velmora" "$(dirname "$velmora")/Samples" &
-pid=$!
-sleep 2
-window=$(xdotool search --name '^Velmora$' | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_velmora "$(dirname "$velmora")/Samples"
 # The first row of the list, then its menu from the keyboard: Down and Return choose the
 # first action, "Preview Animation…".
 xdotool mousemove $((X + 100)) $((Y + 40)) click 1

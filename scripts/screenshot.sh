@@ -4,11 +4,7 @@
 set -euo pipefail
 SCREEN=800x700 DEFAULT_OUT=screenshot.png
 source "$(dirname "$0")/screenshot-prologue.sh"
-HOME=$home XDG_CONFIG_HOME=$home/.config "$velmora" &
-pid=$!
-sleep 2
-window=$(xdotool search --name '^Velmora$' | head -n 1)
-eval "$(xdotool getwindowgeometry --shell "$window")"
+start_velmora
 # "Load Sample/Example Files" is centred at (400, 230) in the window; Escape answers
 # the question that follows with No.
 xdotool mousemove $((X + 400)) $((Y + 230)) click 1

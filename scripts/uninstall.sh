@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Removes what `cmake --install BUILD_DIR --prefix PREFIX` puts under $DESTDIR$PREFIX: every
 # file and link an install of this build makes (learnt by installing it into a scratch
-# folder), then velmora's own folders (the program folder, its samples, the documentation)
-# once they are empty. Other folders, even empty ones, stay: they may be shared.
+# folder: the build's install_manifest.txt names only the files of its latest install, which
+# may have gone under another prefix, as `make deb` and the tests install under /usr), then
+# velmora's own folders (the program folder, its samples, the documentation) once they are
+# empty. Other folders, even empty ones, stay: they may be shared.
 #   [DESTDIR=STAGE] scripts/uninstall.sh BUILD_DIR PREFIX   (make uninstall [PREFIX=...] [DESTDIR=...])
 set -euo pipefail
 build=$1 prefix=$2
