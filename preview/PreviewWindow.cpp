@@ -267,8 +267,8 @@ QSize PreviewWindow::movieSize(int first, int last)
         const QString& path = rows.text(row);
         auto size = sizes_.constFind(path);
         if (size == sizes_.constEnd()) {
-            const std::optional<PngHeader> header = ReadPngHeader(path);
-            size = sizes_.insert(path, header ? QSize(header->width, header->height) : QSize());
+            const std::optional<png2swf::PngHeader> header = ReadPngHeader(path);
+            size = sizes_.insert(path, header ? QSize(int(header->width), int(header->height)) : QSize());
         }
         movie = movie.expandedTo(*size);
     }
