@@ -29,7 +29,6 @@ class ListContextMenu;
 class Platform;
 class PreviewWindow;
 class ProgressBar;
-class RowThumbnailTips;
 class SettingsStore;
 
 // The window's mouse pointer. The values are the pointer numbers handlers test.
@@ -115,9 +114,8 @@ public:
     void ListView1_MouseMove(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);
     void ListView1_MouseUp(Qt::MouseButtons button, Qt::KeyboardModifiers shift, int x, int y);
 
-    // The list's context menu and hover pictures, and the animation preview.
+    // The list's context menu and the animation preview.
     ListContextMenu* listMenu() const { return listMenu_; }
-    RowThumbnailTips* rowTips() const { return rowTips_; }
     // The open preview, or nullptr.
     PreviewWindow* preview() const;
     // "Preview Animation…": the rows from the selected one on, at the delay a run would use;
@@ -205,7 +203,6 @@ private:
     bool stopRequested_ = false;
     ChildRun* activeRun_ = nullptr;
     ListContextMenu* listMenu_ = nullptr;
-    RowThumbnailTips* rowTips_ = nullptr;
     QPointer<PreviewWindow> preview_;
 };
 

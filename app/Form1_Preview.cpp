@@ -17,7 +17,8 @@ namespace velmora {
 
 void Form1::connectPreview()
 {
-    rowTips_ = new RowThumbnailTips(ListView1);
+    // The list owns the hover pictures.
+    new RowThumbnailTips(ListView1);
     listMenu_ = new ListContextMenu(ListView1, {[this] { ListView1_PreviewAnimation(); },
                                                 [this] { ListView1_OpenContainingFolder(); },
                                                 // The Delete key's rule: nothing under the hourglass.

@@ -88,9 +88,8 @@ PreviewFrame DrawPreviewFrame(const QString& path, const QSize& stage, double sc
 
 FrameDecoder::FrameDecoder(int workers, QObject* parent)
     : QObject(parent)
-    , workerCount_(std::max(1, workers))
 {
-    workers_.setMaxThreadCount(workerCount_);
+    workers_.setMaxThreadCount(std::max(1, workers));
 }
 
 FrameDecoder::~FrameDecoder()
@@ -99,16 +98,17 @@ FrameDecoder::~FrameDecoder()
     workers_.waitForDone();
 }
 
-void FrameDecoder::setStage(const QSize& stage, double scale)
+bool FrameDecoder::setStage(const QSize& stage, double scale)
 {
     if (stage == stage_ && scale == scale_)
-        return;
+        return false;
     stage_ = stage;
     scale_ = scale;
     ++generation_;
     frames_.clear();
     decoding_.clear();
     startMissing();
+    return true;
 }
 
 const PreviewFrame* FrameDecoder::find(const QString& path) const
@@ -135,7 +135,7 @@ void FrameDecoder::startMissing()
     if (stage_.isEmpty())
         return;
     for (const QString& path : std::as_const(wanted_)) {
-        if (decoding_.size() >= workerCount_)
+        if (decoding_.size() >= workers_.maxThreadCount())
             return;
         if (frames_.contains(path) || decoding_.contains(path))
             continue;

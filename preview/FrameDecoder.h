@@ -36,10 +36,9 @@ public:
     explicit FrameDecoder(int workers, QObject* parent = nullptr);
     ~FrameDecoder() override;
 
-    // Frames drawn from now on are for this stage and scale; frames drawn for another are dropped.
-    void setStage(const QSize& stage, double scale);
-    QSize stage() const { return stage_; }
-    double scale() const { return scale_; }
+    // Frames drawn from now on are for this stage and scale; frames drawn for another are
+    // dropped. False when they are the stage and scale already (nothing is dropped).
+    bool setStage(const QSize& stage, double scale);
 
     // The frame of `path`, or nullptr while it is not decoded.
     const PreviewFrame* find(const QString& path) const;
@@ -54,7 +53,6 @@ private:
     void startMissing();
 
     QThreadPool workers_;
-    int workerCount_;
     QSize stage_;
     double scale_ = 1.0;
     // Bumped by setStage: a frame that comes back from another stage is not kept.

@@ -35,7 +35,7 @@ bool ListContextMenu::eventFilter(QObject* watched, QEvent* event)
             const QModelIndex row = list_->indexAt(menuEvent->pos());
             if (row.isValid()) {
                 list_->setCurrentIndex(row);
-                openAt(menuEvent->globalPos());
+                menu_->popup(menuEvent->globalPos());
             }
         } else {
             openAtSelectedRow();
@@ -60,14 +60,7 @@ void ListContextMenu::openAtSelectedRow()
         return;
     list_->scrollTo(current);
     const QRect row = list_->visualRect(current);
-    openAt(list_->viewport()->mapToGlobal(QPoint(row.left() + row.height(), row.bottom())));
-}
-
-void ListContextMenu::openAt(const QPoint& global)
-{
-    if (!list_->currentIndex().isValid())
-        return;
-    menu_->popup(global);
+    menu_->popup(list_->viewport()->mapToGlobal(QPoint(row.left() + row.height(), row.bottom())));
 }
 
 } // namespace velmora

@@ -8,9 +8,7 @@
 #include <functional>
 
 class QAbstractItemView;
-class QAction;
 class QMenu;
-class QPoint;
 
 namespace velmora {
 
@@ -33,8 +31,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Opens the menu at `global` when a row is selected.
-    void openAt(const QPoint& global);
     void openAtSelectedRow();
 
     QAbstractItemView* list_;

@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 namespace velmora {
 
@@ -60,7 +59,12 @@ PreviewWindow::PreviewWindow(FileListView& list, double delaySeconds, int firstR
 
     auto* controls = new QHBoxLayout;
     const auto add = [&](const QString& caption, void (PreviewWindow::*handler)()) {
-        QPushButton* button = addButton(caption, handler);
+        auto* button = new QPushButton(caption, this);
+        button->setAccessibleName(caption);
+        button->setAutoDefault(false);
+        // The window's keys (Space, arrows) belong to the preview, not to a focused button.
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, handler);
         controls->addWidget(button);
         return button;
     };
@@ -125,23 +129,10 @@ PreviewWindow::PreviewWindow(FileListView& list, double delaySeconds, int firstR
     due_ = now;
     if (rows.count() > 0) {
         target_ = std::clamp(firstRow, 0, rows.count() - 1);
-        targetScheduled_ = false;
+        targetDue_.reset();
     }
     updateTexts();
     keepUpcoming();
-}
-
-PreviewWindow::~PreviewWindow() = default;
-
-QPushButton* PreviewWindow::addButton(const QString& caption, void (PreviewWindow::*handler)())
-{
-    auto* button = new QPushButton(caption, this);
-    button->setAccessibleName(caption);
-    button->setAutoDefault(false);
-    // The window's keys (Space, arrows) belong to the preview, not to a focused button.
-    button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QPushButton::clicked, this, handler);
-    return button;
 }
 
 int PreviewWindow::nextRow() const
@@ -159,7 +150,6 @@ void PreviewWindow::tick()
     if (target_ < 0 && playing_ && list_.rows().count() > 0 && now >= due_) {
         target_ = nextRow();
         targetDue_ = due_;
-        targetScheduled_ = true;
     }
     if (target_ >= 0)
         showTarget(now);
@@ -174,18 +164,17 @@ void PreviewWindow::showTarget(qint64 now)
         keepUpcoming();
         return;
     }
-    if (!targetScheduled_)
-        targetDue_ = now;
+    const qint64 due = targetDue_.value_or(now);
     shown_ = target_;
     shownGone_ = false;
     shownPath_ = path;
     target_ = -1;
-    shownDue_ = targetDue_;
+    shownDue_ = due;
     paintReported_ = false;
     stage_->setFrame(*frame);
     list_.selectRow(shown_);
     if (playing_) {
-        due_ = targetDue_ + delayNs_;
+        due_ = due + delayNs_;
         // A frame that came more than a delay late starts the count again.
         if (due_ <= now)
             due_ = now + delayNs_;
@@ -241,7 +230,7 @@ void PreviewWindow::goTo(int row)
         return;
     playing_ = false;
     target_ = row;
-    targetScheduled_ = false;
+    targetDue_.reset();
     updateTexts();
     tick();
 }
@@ -267,8 +256,8 @@ QSize PreviewWindow::movieSize(int first, int last)
         const QString& path = rows.text(row);
         auto size = sizes_.constFind(path);
         if (size == sizes_.constEnd()) {
-            const std::optional<PngHeader> header = ReadPngHeader(path);
-            size = sizes_.insert(path, header ? QSize(header->width, header->height) : QSize());
+            const std::optional<png2swf::PngHeader> header = ReadPngHeader(path);
+            size = sizes_.insert(path, header ? QSize(int(header->width), int(header->height)) : QSize());
         }
         movie = movie.expandedTo(*size);
     }
@@ -284,14 +273,11 @@ void PreviewWindow::measureMovie()
 void PreviewWindow::updateStage()
 {
     stage_->setStageSize(movie_.isEmpty() ? EmptyStage : movie_);
-    const QSize before = decoder_->stage();
-    const double scaleBefore = decoder_->scale();
-    decoder_->setStage(stage_->stageSize(), stage_->scale());
     // Frames drawn for another stage are gone: a paused preview draws its frame again.
-    const bool redrawn = before != decoder_->stage() || scaleBefore != decoder_->scale();
+    const bool redrawn = decoder_->setStage(stage_->stageSize(), stage_->scale());
     if (redrawn && !playing_ && target_ < 0 && shown_ >= 0 && !shownGone_ && shown_ < list_.rows().count()) {
         target_ = shown_;
-        targetScheduled_ = false;
+        targetDue_.reset();
     }
     keepUpcoming();
     if (target_ >= 0)

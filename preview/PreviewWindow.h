@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QPushButton;
@@ -29,7 +30,6 @@ public:
     static constexpr int FramesAhead = 8;
 
     PreviewWindow(FileListView& list, double delaySeconds, int firstRow, Clock clock = {}, QWidget* parent = nullptr);
-    ~PreviewWindow() override;
 
     // The row whose image is shown (-1 before the first); after that row is removed, the
     // row that took its place.
@@ -49,7 +49,6 @@ public:
     std::function<void(qint64 due, qint64 painted)> framePainted;
 
 private:
-    QPushButton* addButton(const QString& caption, void (PreviewWindow::*handler)());
     void showPrevious() { stepBy(-1); }
     void showNext() { stepBy(1); }
     // Pauses and shows `row` once it is decoded.
@@ -88,11 +87,10 @@ private:
     bool shownGone_ = false;
     QString shownPath_;
     // The row to show as soon as it is decoded (-1: none), and when it was due. A row the
-    // user asked for (the first, a step) is due when it is ready: only the frames that
-    // follow by themselves keep a schedule.
+    // user asked for (the first, a step) has no due time, it is due when it is ready: only
+    // the frames that follow by themselves keep a schedule.
     int target_ = -1;
-    qint64 targetDue_ = 0;
-    bool targetScheduled_ = false;
+    std::optional<qint64> targetDue_;
     bool playing_ = true;
     // When the next frame is due while playing.
     qint64 due_ = 0;

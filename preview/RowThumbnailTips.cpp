@@ -29,7 +29,7 @@ RowThumbnailTips::RowThumbnailTips(QAbstractItemView* list)
 
     rest_.setSingleShot(true);
     rest_.setInterval(RestMs);
-    connect(&rest_, &QTimer::timeout, this, &RowThumbnailTips::rested);
+    connect(&rest_, &QTimer::timeout, this, [this] { showWhenReady(path_); });
     connect(&thumbnails_, &ThumbnailCache::ready, this, &RowThumbnailTips::showWhenReady);
     // Rows that change under the pointer end the tip; the next move starts another.
     QAbstractItemModel* rows = list_->model();
@@ -41,8 +41,6 @@ RowThumbnailTips::RowThumbnailTips(QAbstractItemView* list)
     list_->viewport()->setMouseTracking(true);
     list_->viewport()->installEventFilter(this);
 }
-
-RowThumbnailTips::~RowThumbnailTips() = default;
 
 bool RowThumbnailTips::eventFilter(QObject*, QEvent* event)
 {
@@ -92,18 +90,12 @@ void RowThumbnailTips::hide()
     tip_->hide();
     row_ = -1;
     path_.clear();
-    resting_ = false;
-}
-
-void RowThumbnailTips::rested()
-{
-    resting_ = true;
-    showWhenReady(path_);
 }
 
 void RowThumbnailTips::showWhenReady(const QString& path)
 {
-    if (!resting_ || path != path_)
+    // Only once the pointer has rested on the row.
+    if (row_ < 0 || rest_.isActive() || path != path_)
         return;
     const std::optional<Thumbnail> thumbnail = thumbnails_.find(path);
     if (!thumbnail)

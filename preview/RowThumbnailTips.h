@@ -22,7 +22,6 @@ public:
 
     // Rows' texts are the files' paths.
     explicit RowThumbnailTips(QAbstractItemView* list);
-    ~RowThumbnailTips() override;
 
     // The tooltip window (object name "RowThumbnail"): its picture and its line.
     QFrame* tip() const { return tip_; }
@@ -35,15 +34,15 @@ protected:
 private:
     void pointerAt(const QPoint& at);
     void hide();
-    void rested();
     void showWhenReady(const QString& path);
 
     QAbstractItemView* list_;
+    // Runs from the pointer's arrival on a row until it has rested there.
     QTimer rest_;
     ThumbnailCache thumbnails_;
+    // The row under the pointer (-1: none) and its path.
     int row_ = -1;
     QString path_;
-    bool resting_ = false;
     QPoint pointer_;
     QFrame* tip_;
     QLabel* picture_;

@@ -35,7 +35,7 @@ Thumbnail MakeThumbnail(const QString& path)
 {
     Thumbnail thumbnail;
     QString why;
-    const std::optional<PngHeader> header = ReadPngHeader(path, &why);
+    const std::optional<png2swf::PngHeader> header = ReadPngHeader(path, &why);
     if (!header) {
         thumbnail.line = why;
         return thumbnail;
@@ -44,7 +44,7 @@ Thumbnail MakeThumbnail(const QString& path)
     thumbnail.line = QStringLiteral("%1 x %2, %3, %4").arg(header->width).arg(header->height).arg(ColourText(*header), size);
 
     QImageReader reader(path, "png");
-    QSize shown(header->width, header->height);
+    QSize shown(int(header->width), int(header->height));
     if (shown.width() > ThumbnailLongerSide || shown.height() > ThumbnailLongerSide)
         shown.scale(ThumbnailLongerSide, ThumbnailLongerSide, Qt::KeepAspectRatio);
     reader.setScaledSize(shown.expandedTo(QSize(1, 1)));

@@ -178,9 +178,9 @@ private slots:
         QFETCH(int, type);
         QFETCH(int, depth);
         QFETCH(QString, text);
-        PngHeader header;
-        header.colourType = type;
-        header.bitDepth = depth;
+        png2swf::PngHeader header;
+        header.colour_type = std::uint8_t(type);
+        header.bit_depth = std::uint8_t(depth);
         QCOMPARE(ColourText(header), text);
     }
 
