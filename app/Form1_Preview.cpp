@@ -10,6 +10,8 @@
 #include "Paths.h"
 #include "PreviewWindow.h"
 #include "RowThumbnailTips.h"
+#include "failure.h"
+#include "options.h"
 
 #include <QLineEdit>
 
@@ -46,9 +48,11 @@ void Form1::ListView1_PreviewAnimation()
     });
     if (rate.isEmpty())
         return;
-    // A delay png2swf refuses: its own words, as the run shows them after "Conversion failed.".
-    if (!(delay > 0)) {
-        platform_.messageBox(this, QStringLiteral("png2swf: -r %1: the rate must be more than 0").arg(rate),
+    // A rate png2swf refuses: its own words, as the run shows them after "Conversion failed.".
+    try {
+        png2swf::parse_rate("-r", rate.toStdString());
+    } catch (const png2swf::UsageError& refused) {
+        platform_.messageBox(this, QString::fromStdString(png2swf::message_line(refused.subject, refused.reason)),
                              applicationTitle_, MessageButtons::Ok, MessageIcon::None);
         return;
     }

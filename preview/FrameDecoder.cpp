@@ -1,6 +1,7 @@
 #include "FrameDecoder.h"
 
 #include "PngHeader.h"
+#include "converter.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -49,8 +50,11 @@ bool isOpaque(const QImage& image)
 
 QPoint StagePlacement(const QSize& stage, const QSize& image)
 {
-    // png2swf: (stage - image) / 2 whole pixels, the stage being at least as large.
-    return QPoint(std::max(0, (stage.width() - image.width()) / 2), std::max(0, (stage.height() - image.height()) / 2));
+    // As png2swf places it; a stage smaller than the image puts it at the corner.
+    const auto along = [](int stageSide, int imageSide) {
+        return int(png2swf::centred_offset(std::uint32_t(std::max(stageSide, imageSide)), std::uint32_t(imageSide)));
+    };
+    return QPoint(along(stage.width(), image.width()), along(stage.height(), image.height()));
 }
 
 PreviewFrame DrawPreviewFrame(const QString& path, const QSize& stage, double scale)

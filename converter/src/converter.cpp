@@ -103,8 +103,8 @@ MoviePlan plan_movie(const Options& options, const WarningSink& warn) {
     if (seen.size() > kMaxDifferentFiles && share_identical_files(plan) > kMaxDifferentFiles)
         throw Failure(output_name(options.output), too_many_files_reason());
     for (MoviePlan::Image& img : plan.images) {
-        img.x_twips = static_cast<std::int32_t>((plan.stage_width - img.header.width) / 2) * swf::kTwipsPerPixel;
-        img.y_twips = static_cast<std::int32_t>((plan.stage_height - img.header.height) / 2) * swf::kTwipsPerPixel;
+        img.x_twips = static_cast<std::int32_t>(centred_offset(plan.stage_width, img.header.width)) * swf::kTwipsPerPixel;
+        img.y_twips = static_cast<std::int32_t>(centred_offset(plan.stage_height, img.header.height)) * swf::kTwipsPerPixel;
     }
 
     const auto n = static_cast<std::uint32_t>(plan.images.size());

@@ -35,6 +35,10 @@ struct MoviePlan {
     std::uint32_t frame_count = 0;
 };
 
+// Where an image `image` pixels long goes along a side of a stage `stage` pixels long
+// (at least as long): centred, on a whole pixel.
+constexpr std::uint32_t centred_offset(std::uint32_t stage, std::uint32_t image) { return (stage - image) / 2; }
+
 // Reads every input's header and checks the format limits. Throws Failure.
 MoviePlan plan_movie(const Options& options, const WarningSink& warn);
 

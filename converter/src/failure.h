@@ -19,6 +19,10 @@ private:
     std::string subject_;
 };
 
+// The line png2swf writes for a message, without its line break: "png2swf: ", the subject
+// and ": " when there is one, then the message; line breaks in either become spaces.
+std::string message_line(const std::string& subject, const std::string& message);
+
 // Reason text for a failed system call: "permission denied", "no such file", ...
 std::string errno_reason(int err, bool about_folder = false);
 

@@ -29,14 +29,7 @@ void open_closed_standard_descriptors() {
 }
 
 void print_line(const std::string& subject, const std::string& message) {
-    std::string line = "png2swf: ";
-    if (!subject.empty()) line += subject + ": ";
-    line += message;
-    // One line per message, whatever the file name holds.
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
-    line += '\n';
-    std::fputs(line.c_str(), stderr);
+    std::fputs((png2swf::message_line(subject, message) + '\n').c_str(), stderr);
 }
 
 // Writes `text` to standard output; false when it could not be written whole.

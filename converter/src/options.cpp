@@ -40,8 +40,6 @@ const char* const kUsageText =
     "Each image is shown centred on a white stage as large as the largest image,\n"
     "pixel for pixel. Exit status: 0 done, 1 conversion failed, 2 wrong usage.\n";
 
-namespace {
-
 double parse_rate(const std::string& option, const std::string& text) {
     const std::string subject = option + " " + text;
     const auto value = parse_number(text);
@@ -50,8 +48,6 @@ double parse_rate(const std::string& option, const std::string& text) {
     if (*value <= 0) throw UsageError{subject, "the rate must be more than 0"};
     return *value;
 }
-
-}  // namespace
 
 Command parse_command_line(const std::vector<std::string>& args, Options& options) {
     bool have_rate = false, have_output = false, have_list = false, only_inputs = false, null_separated = false;

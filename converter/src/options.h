@@ -25,6 +25,10 @@ struct UsageError {
     std::string reason;
 };
 
+// The images per second that `text`, given to `option` (-r, --rate), says. Throws
+// UsageError for a rate png2swf refuses.
+double parse_rate(const std::string& option, const std::string& text);
+
 extern const char* const kUsageText;
 
 }  // namespace png2swf

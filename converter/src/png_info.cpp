@@ -77,6 +77,16 @@ std::size_t check_png_chunks(const std::uint8_t* data, std::size_t size) {
     return pos;
 }
 
+std::string message_line(const std::string& subject, const std::string& message) {
+    std::string line = "png2swf: ";
+    if (!subject.empty()) line += subject + ": ";
+    line += message;
+    // One line per message, whatever the file name holds.
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
+    return line;
+}
+
 std::string errno_reason(int err, bool about_folder) {
     switch (err) {
         case ENOENT: return about_folder ? "no such folder" : "no such file";
