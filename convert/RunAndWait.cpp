@@ -1,5 +1,6 @@
 #include "RunAndWait.h"
 
+#include "ChildEnd.h"
 #include "Failure.h"
 #include "ProgressBar.h"
 
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <cmath>
 #include <csignal>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -138,14 +138,13 @@ public:
             return result;
         }
         errorPipe_ = fds[0];
-#ifdef SYS_pidfd_open
-        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-#endif
+        pidfd_ = OpenPidfd(pid_);
         run_.childPid = pid_;
         run_.childPidfd = pidfd_;
         return 0;
     }
 
+    pid_t pid() const { return pid_; }
     int pidfd() const { return pidfd_; }
     int errorPipe() const { return errorPipe_; }
 
@@ -174,17 +173,6 @@ public:
             exitCode = SignalExitBase + WTERMSIG(status);
         else if (exitCode == StillActive)
             exitCode = 0;
-    }
-
-    // The child has ended but is not reaped yet, asked without waiting for it.
-    bool hasEnded() const
-    {
-        if (ended_)
-            return true;
-        siginfo_t info{};
-        if (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0)
-            return errno == ECHILD;
-        return info.si_pid == pid_;
     }
 
     // Takes what the pipe holds now. At its end (every writer gone) the pipe is let go.
@@ -301,24 +289,7 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
 
     // The child's end ends the cycle in hand at once. Without a pidfd its end is looked
     // for every few milliseconds instead.
-    std::optional<QSocketNotifier> ended;
-    QTimer endCheck;
-    if (child.pidfd() >= 0) {
-        ended.emplace(child.pidfd(), QSocketNotifier::Read);
-        QObject::connect(&*ended, &QSocketNotifier::activated, &loop, [&] {
-            ended->setEnabled(false);
-            endCycle();
-        });
-    } else {
-        endCheck.setInterval(FallbackSliceMs);
-        QObject::connect(&endCheck, &QTimer::timeout, &loop, [&] {
-            if (child.hasEnded()) {
-                endCheck.stop();
-                endCycle();
-            }
-        });
-        endCheck.start();
-    }
+    ChildEnd ended(child.pid(), child.pidfd(), FallbackSliceMs, endCycle);
 
     // The error output is read as it comes, so a child never blocks on a full pipe.
     QSocketNotifier errorOutput(child.errorPipe(), QSocketNotifier::Read);
@@ -334,8 +305,7 @@ int RunAndWait(const QString& program, const QStringList& arguments, int windowS
     tick.start();
     loop.exec();
     errorOutput.setEnabled(false);
-    if (ended)
-        ended->setEnabled(false);
+    ended.stop();
 
     child.finish();
     if (bar)

@@ -244,11 +244,6 @@ void walkLevel(QStringList& folders, bool recurse, Walk& walk, bool givenByCalle
 
 } // namespace
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform)
-{
-    detail::GetSubDirectories2016(folders, recurse, platform, {});
-}
-
 void GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform,
                            const std::function<bool()>& stopped)
 {

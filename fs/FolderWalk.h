@@ -35,12 +35,11 @@ namespace velmora {
 // per folder returned, so the window stays responsive; any handler may run at those
 // points. Other failures are shown through the platform's error report and the walk goes
 // on; nothing is thrown to the caller.
-void GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform);
-
-// The same, ended early once `stopped` says so (asked after each pending-events point):
-// `folders` then holds the entries given and some of the folders found.
+//
+// When given, `stopped` is asked after each pending-events point; once it says so the walk
+// ends early: `folders` then holds the entries given and some of the folders found.
 void GetSubDirectories2016(QStringList& folders, bool recurse, Platform& platform,
-                           const std::function<bool()>& stopped);
+                           const std::function<bool()>& stopped = {});
 
 namespace detail {
 

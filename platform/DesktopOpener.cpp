@@ -1,17 +1,16 @@
 #include "DesktopOpener.h"
 
+#include "ChildEnd.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
-#include <QSocketNotifier>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cerrno>
 #include <spawn.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -47,17 +46,7 @@ public:
         : QObject(QCoreApplication::instance()), pid_(pid), context_(context), failed_(std::move(failed))
     {
         since_.start();
-#ifdef SYS_pidfd_open
-        pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
-#endif
-        if (pidfd_ >= 0) {
-            ended_ = new QSocketNotifier(pidfd_, QSocketNotifier::Read, this);
-            connect(ended_, &QSocketNotifier::activated, this, &XdgOpenWatch::look);
-        } else {
-            auto* poll = new QTimer(this);
-            connect(poll, &QTimer::timeout, this, &XdgOpenWatch::look);
-            poll->start(PollMs);
-        }
+        new ChildEnd(pid_, pidfd_, PollMs, [this] { look(); }, this);
     }
     ~XdgOpenWatch() override
     {
@@ -69,11 +58,10 @@ private:
     void look()
     {
         int status = 0;
-        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-        if (done == 0 || (done < 0 && errno == EINTR))
-            return;
-        if (ended_)
-            ended_->setEnabled(false);
+        pid_t done;
+        do {
+            done = ::waitpid(pid_, &status, WNOHANG);
+        } while (done < 0 && errno == EINTR);
         deleteLater();
         if (done != pid_ || since_.hasExpired(AnswerMs) || !context_ || !failed_)
             return; // no longer ours to watch, or no answer any more
@@ -84,8 +72,7 @@ private:
     }
 
     pid_t pid_;
-    int pidfd_ = -1;
-    QSocketNotifier* ended_ = nullptr;
+    int pidfd_ = OpenPidfd(pid_);
     QPointer<QObject> context_;
     OpenFailed failed_;
     QElapsedTimer since_;

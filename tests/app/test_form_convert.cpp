@@ -190,6 +190,13 @@ struct ConvertFixture : FormFixture {
         QCOMPARE(form->ProgressBar1->preciseValue(), 0.0);
         QCOMPARE(form->mousePointer(), MousePointer::Default);
     }
+    // "Done." for movies in `located`, some of which were given new names: those, one a line.
+    static QString doneWithRenames(const QString& located, const QStringList& renamed)
+    {
+        return "Done.\r\rOutput SWF files are located in " + located
+               + "\r\rSome images have the same name, so these movies were given new names:\r"
+               + renamed.join(QLatin1Char('\r'));
+    }
     void verifyResultMessage(const QString& text)
     {
         QCOMPARE(platform.messageTexts(), QStringList{text});
@@ -773,11 +780,9 @@ private slots:
         testing::writeFile(folder + "/x.swf", earlier);
         const QString users = testing::writeFile(folder + "/x (3).swf", earlier);
         const QString located = throughALink ? fixture.temp.filePath("d5/") : fixture.output;
-        const QString done = QStringLiteral("Done.\r\rOutput SWF files are located in ") + located
-                             + QStringLiteral("\r\rSome images have the same name, so these movies were given new names:\r");
 
         fixture.click();
-        fixture.verifyResultMessage(done + named + "/x (4).swf\r" + named + "/x (5).swf");
+        fixture.verifyResultMessage(ConvertFixture::doneWithRenames(located, {named + "/x (4).swf", named + "/x (5).swf"}));
         QCOMPARE(moviePictures(folder + "/x.swf"), QList<QImage>{picture(1)});
         QCOMPARE(moviePictures(folder + "/x (4).swf"), QList<QImage>{picture(2)});
         QCOMPARE(moviePictures(folder + "/x (2).swf"), QList<QImage>{picture(3)});
@@ -789,7 +794,7 @@ private slots:
         // renamed ones go past every file now there.
         fixture.platform.messages.clear();
         fixture.click();
-        fixture.verifyResultMessage(done + named + "/x (6).swf\r" + named + "/x (7).swf");
+        fixture.verifyResultMessage(ConvertFixture::doneWithRenames(located, {named + "/x (6).swf", named + "/x (7).swf"}));
         QCOMPARE(moviePictures(folder + "/x (4).swf"), QList<QImage>{picture(2)});
         QCOMPARE(moviePictures(folder + "/x (7).swf"), QList<QImage>{picture(4)});
         QCOMPARE(readAll(users), earlier);
@@ -821,9 +826,7 @@ private slots:
         fixture.click();
         const QString renamed = fixture.output + "/" + renamedStem + " (2).swf";
         QVERIFY(QFile::encodeName(renamedStem + " (2).swf").size() <= 255);
-        fixture.verifyResultMessage("Done.\r\rOutput SWF files are located in " + fixture.output
-                                    + "\r\rSome images have the same name, so these movies were given new names:\r"
-                                    + renamed);
+        fixture.verifyResultMessage(ConvertFixture::doneWithRenames(fixture.output, {renamed}));
         QCOMPARE(moviePictures(fixture.output + "/" + stem + ".swf"), QList<QImage>{picture(1)});
         QCOMPARE(moviePictures(renamed), QList<QImage>{picture(2)});
     }
@@ -836,12 +839,11 @@ private slots:
         for (int i = 1; i <= 13; ++i)
             fixture.add({"x.png"}, fixture.temp.filePath(QStringLiteral("d%1").arg(i)));
         fixture.click();
-        QStringList lines{"Done.", "", "Output SWF files are located in " + fixture.output, "",
-                          "Some images have the same name, so these movies were given new names:"};
+        QStringList renamed;
         for (int k = 2; k <= 11; ++k)
-            lines << fixture.output + QStringLiteral("/x (%1).swf").arg(k);
-        lines << QStringLiteral("and 2 more");
-        fixture.verifyResultMessage(lines.join(QLatin1Char('\r')));
+            renamed << fixture.output + QStringLiteral("/x (%1).swf").arg(k);
+        renamed << QStringLiteral("and 2 more");
+        fixture.verifyResultMessage(ConvertFixture::doneWithRenames(fixture.output, renamed));
         QCOMPARE(QDir(fixture.output).entryList(QDir::Files).size(), 13);
         QCOMPARE(moviePictures(fixture.output + "/x (13).swf"), QList<QImage>{picture(13)});
     }
