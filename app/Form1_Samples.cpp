@@ -47,7 +47,7 @@ void Form1::LoadSampleFiles()
 {
     QStringList samples = recordedSamples();
     if (samples.isEmpty() && !ListFilesInFolder(samplesFolder(), QStringLiteral("*.*")).isEmpty()) {
-        SaveSampleSnapshot();
+        saveOnce([&] { SaveSampleSnapshot(); });
         samples = recordedSamples();
     }
     if (samples.isEmpty()) {

@@ -189,6 +189,25 @@ private slots:
         QCOMPARE(unscrambled(fixture.stored("Snapshot")), a);
     }
 
+    // The same, with a settings file that cannot be written: the failure was told at the
+    // load, so recording the list again tells it no second time, and the samples load.
+    void samplesOfTheProgramFolderLoadWhenTheSettingsCannotBeSaved()
+    {
+        FormFixture fixture;
+        fixture.settings->save("Snapshot", ScrambleText(SampleListText(fixture.temp.filePath("moved"), {"a.png"}),
+                                                        QLatin1String(SampleKey), {}));
+        const QString a = writeFile(fixture.programPath("Samples/a.png"));
+        QVERIFY(QFile::remove(fixture.settingsFile));
+        QVERIFY(QDir().mkpath(fixture.settingsFile));
+        Form1& form = fixture.load();
+        const QStringList atLoad = fixture.platform.messageTexts();
+        QCOMPARE(atLoad.size(), 1);
+        fixture.platform.messageAnswers << MessageAnswer::No;
+        QTest::mouseClick(form.PushButton7, Qt::LeftButton);
+        QCOMPARE(fixture.rows(), QStringList{a});
+        QCOMPARE(fixture.platform.messageTexts(), atLoad + QStringList{Question});
+    }
+
     // No samples anywhere: the button says so and offers no folder. (Asking to open the
     // folder, as it did, offered a folder that holds nothing or is not there.)
     void withNoSamplesAtAllAMessageSaysSo_data()
